@@ -1,0 +1,40 @@
+# The two commands of the README: `make run` starts the window, `make test`
+# runs every test. Both install what is missing, configure and build first.
+
+BUILD ?= build/release
+ASAN_BUILD ?= build/asan
+CMAKE_FLAGS ?=
+JOBS ?=
+
+configure = cmake -S . -B $(1) -G Ninja $(2) $(CMAKE_FLAGS) >/dev/null
+build = cmake --build $(1) $(if $(JOBS),-j $(JOBS))
+
+.PHONY: all bootstrap build run test test-release test-asan bench bench-tar bench-merge bench-e2e screenshots clean
+
+all: build
+
+bootstrap:
+	@scripts/bootstrap.sh
+
+build: bootstrap
+	$(call configure,$(BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+	$(call build,$(BUILD))
+
+run: build
+	@scripts/run-window.sh $(BUILD)/bin
+
+test: test-release test-asan
+
+test-release: build
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure
+
+# The core again, with AddressSanitizer and UndefinedBehaviorSanitizer: any
+# finding aborts the test that made it.
+test-asan: bootstrap
+	$(call configure,$(ASAN_BUILD),-DCMAKE_BUILD_TYPE=Debug -DKOMBIVA_WITH_WINDOW=OFF -DKOMBIVA_SANITIZE=ON)
+	$(call build,$(ASAN_BUILD))
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --output-on-failure
+
+clean:
+	rm -rf build

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, running and testing Kombiva
+# need, and only those that are missing. Set KOMBIVA_WITH_WINDOW=OFF to leave
+# out what only the Qt window needs.
+set -euo pipefail
+
+packages=(g++ make cmake ninja-build pkg-config zlib1g-dev libgtest-dev
+          tar gzip libarchive-tools python3 libxml2-utils)
+if [ "${KOMBIVA_WITH_WINDOW:-ON}" != OFF ]; then
+  packages+=(qt6-base-dev xvfb xauth fonts-crosextra-carlito)
+fi
+
+if ! command -v dpkg-query >/dev/null 2>&1; then
+  echo "bootstrap: this is not a Debian system; install these packages or their equivalents by hand:" >&2
+  echo "  ${packages[*]}" >&2
+  exit 1
+fi
+
+missing=()
+for package in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$package")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "bootstrap: installing ${missing[*]}"
+if [ "$(id -u)" -eq 0 ]; then
+  run_as_root=()
+elif command -v sudo >/dev/null 2>&1; then
+  run_as_root=(sudo)
+else
+  echo "bootstrap: neither root nor sudo is available. Please install the missing packages by hand:" >&2
+  echo "  apt-get install --no-install-recommends ${missing[*]}" >&2
+  exit 1
+fi
+
+export DEBIAN_FRONTEND=noninteractive
+if ! "${run_as_root[@]}" apt-get update -qq ||
+   ! "${run_as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"; then
+  echo "bootstrap: the installation failed. Please install the missing packages by hand:" >&2
+  echo "  sudo apt-get install --no-install-recommends ${missing[*]}" >&2
+  exit 1
+fi

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kombiva::platform {
+
+// An open file of the operating system, owned by whoever opened it and closed
+// when it goes out of scope. Every failure throws OsError.
+class File {
+ public:
+  enum class Mode {
+    Read,       // an existing file, from its first byte
+    Create,     // created, or emptied if it exists, for writing
+    Append,     // an existing file, written behind its last byte
+    CreateNew,  // a file that must not exist yet, for writing
+  };
+
+  File() = default;
+  File(std::string_view path, Mode mode);
+  File(File&& other) noexcept;
+  File& operator=(File&& other) noexcept;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+  ~File();
+
+  bool IsOpen() const;
+  const std::string& path() const { return path_; }
+
+  // Reads up to `size` bytes; fewer only at the end of the file.
+  size_t Read(void* data, size_t size);
+  // Writes all `size` bytes or throws; a file system that takes fewer bytes
+  // is full.
+  void Write(const void* data, size_t size);
+
+  void Seek(int64_t position);
+  int64_t Position() const;
+  int64_t Size() const;
+
+  // Hands written data to the disk itself, not just to the system's cache.
+  void SyncToDisk();
+  // Releases the file; throws if the system reports a failure on the way.
+  void Close();
+
+ private:
+  std::string path_;
+#ifdef _WIN32
+  void* handle_ = nullptr;
+#else
+  int fd_ = -1;
+#endif
+};
+
+}  // namespace kombiva::platform

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <string>
+
+#include "base/error.h"
+
+namespace kombiva::platform {
+
+// Windows system error numbers. The platform layer reports every failed call
+// with one of these, on every operating system, so that the layers above map
+// a condition to the same code and text everywhere.
+namespace win {
+constexpr int kFileNotFound = 2;
+constexpr int kPathNotFound = 3;
+constexpr int kTooManyOpenFiles = 4;
+constexpr int kAccessDenied = 5;
+constexpr int kInvalidHandle = 6;
+constexpr int kWriteProtect = 19;
+constexpr int kGeneralFailure = 31;
+constexpr int kSharingViolation = 32;
+constexpr int kDiskFull = 112;
+constexpr int kInvalidName = 123;
+constexpr int kDirNotEmpty = 145;
+constexpr int kAlreadyExists = 183;
+constexpr int kFilenameTooLong = 206;
+}  // namespace win
+
+// A failed call of the operating system: the Windows error number of the
+// condition and the system's own text for it.
+class OsError : public Error {
+ public:
+  OsError(int code, std::string text)
+      : Error(text), code_(code), text_(std::move(text)) {}
+
+  int code() const { return code_; }
+  const std::string& text() const { return text_; }
+
+ private:
+  int code_;
+  std::string text_;
+};
+
+// The failure of the call that just returned, for an operation on `path`
+// (the path tells a missing file from a missing folder).
+OsError LastOsError(const std::string& path);
+
+// The failure of a condition the caller detected itself, with the system's
+// text for that condition.
+OsError MakeOsError(int code);
+
+}  // namespace kombiva::platform

@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "platform/file.h"
+#include "platform/file_system.h"
+#include "platform/os_error.h"
+#include "support/test_support.h"
+
+namespace kombiva::platform {
+namespace {
+
+using test::ReadFile;
+using test::ScratchFolder;
+using test::WriteFile;
+
+TEST(PathTest, BothSeparatorsAndRepeatedOnesLeadToTheSameFile) {
+  ScratchFolder folder;
+  CreateFolders(folder / "a/b");
+  WriteFile(folder / "a/b/c.csv", "x");
+  EXPECT_TRUE(FileExists(folder / "a\\b\\c.csv"));
+  EXPECT_TRUE(FileExists(folder / "a//b\\\\c.csv"));
+  EXPECT_TRUE(FolderExists(folder / "a\\b\\"));
+}
+
+TEST(PathTest, NamesAreFoundWithoutRegardToLetterCase) {
+  ScratchFolder folder;
+  CreateFolders(folder / "Result");
+  WriteFile(folder / "Result/Lines.CSV", "x");
+  WriteFile(folder / "Result/\xC3\x9C" "bersicht.csv", "y");  // Übersicht
+  EXPECT_TRUE(FileExists(folder / "result/lines.csv"));
+  EXPECT_TRUE(FileExists(folder / "RESULT/\xC3\xBC" "BERSICHT.CSV"));  // üBERSICHT
+  EXPECT_FALSE(FileExists(folder / "result/lines.csv2"));
+  EXPECT_EQ(NativePath(folder / "result/lines.csv"), folder / "Result/Lines.CSV");
+}
+
+TEST(PathTest, CreatingAFileInOtherLetterCaseReplacesTheExistingOne) {
+  ScratchFolder folder;
+  WriteFile(folder / "Tse.csv", "old");
+  File file(folder / "TSE.CSV", File::Mode::Create);
+  file.Write("new", 3);
+  file.Close();
+  auto entries = ListFolder(folder.path());
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].name, "Tse.csv");
+  EXPECT_EQ(ReadFile(folder / "Tse.csv"), "new");
+}
+
+TEST(PathTest, UpperCaseNameFoldsAsciiAndUmlauts) {
+  EXPECT_EQ(UpperCaseName("lines_vat.csv"), "LINES_VAT.CSV");
+  EXPECT_EQ(UpperCaseName("\xC3\xA4\xC3\xB6\xC3\xBC\xC3\xB7"), "\xC3\x84\xC3\x96\xC3\x9C\xC3\xB7");  // äöü÷
+  EXPECT_TRUE(SameName("Index.XML", "index.xml"));
+  EXPECT_FALSE(SameName("index.xml", "index.xm"));
+}
+
+TEST(FileErrorTest, ConditionsGiveWindowsCodes) {
+  ScratchFolder folder;
+  auto codeOf = [](auto open) {
+    try {
+      open();
+    } catch (const OsError& error) {
+      return error.code();
+    }
+    return 0;
+  };
+  EXPECT_EQ(codeOf([&] { File(folder / "missing.csv", File::Mode::Read); }), win::kFileNotFound);
+  EXPECT_EQ(codeOf([&] { File(folder / "missing.csv", File::Mode::Append); }), win::kFileNotFound);
+  EXPECT_EQ(codeOf([&] { File(folder / "nofolder/x.csv", File::Mode::Create); }), win::kPathNotFound);
+  EXPECT_EQ(codeOf([&] { File(folder.path(), File::Mode::Read); }), win::kAccessDenied);
+  EXPECT_EQ(codeOf([&] { File(folder / std::string(300, 'n'), File::Mode::Create); }), win::kFilenameTooLong);
+  WriteFile(folder / "x.csv", "x");
+  EXPECT_EQ(codeOf([&] { File(folder / "x.csv", File::Mode::CreateNew); }), win::kAlreadyExists);
+}
+
+TEST(FileErrorTest, ReadOnlyFilesRefuseWritesAndDeletionAsOnWindows) {
+  ScratchFolder folder;
+  WriteFile(folder / "ro.csv", "keep");
+  ASSERT_EQ(::chmod((folder / "ro.csv").c_str(), 0444), 0);
+  EXPECT_TRUE(IsReadOnlyFile(folder / "ro.csv"));
+  try {
+    File(folder / "ro.csv", File::Mode::Append);
+    FAIL() << "opened a read-only file for writing";
+  } catch (const OsError& error) {
+    EXPECT_EQ(error.code(), win::kAccessDenied);
+  }
+  EXPECT_FALSE(RemoveFile(folder / "ro.csv"));
+  EXPECT_EQ(ReadFile(folder / "ro.csv"), "keep");
+  File reader(folder / "ro.csv", File::Mode::Read);
+  char bytes[8];
+  EXPECT_EQ(reader.Read(bytes, sizeof bytes), 4u);
+}
+
+TEST(FileErrorTest, AFullFileSystemIsReportedAsDiskFull) {
+  ScratchFolder folder;
+  File file(folder / "big.bin", File::Mode::Create);
+  test::FileSizeLimit limit(1000);
+  std::string block(4096, 'x');
+  try {
+    file.Write(block.data(), block.size());
+    FAIL() << "a write beyond the limit succeeded";
+  } catch (const OsError& error) {
+    EXPECT_EQ(error.code(), win::kDiskFull);
+  }
+}
+
+TEST(FolderTest, ListingShowsFilesHiddenOnesAndFolders) {
+  ScratchFolder folder;
+  WriteFile(folder / ".hidden", "");
+  WriteFile(folder / "a.csv", "");
+  CreateFolders(folder / "sub");
+  auto entries = ListFolder(folder.path());
+  std::sort(entries.begin(), entries.end(), [](auto& a, auto& b) { return a.name < b.name; });
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[0].name, ".hidden");
+  EXPECT_FALSE(entries[0].isFolder);
+  EXPECT_EQ(entries[2].name, "sub");
+  EXPECT_TRUE(entries[2].isFolder);
+  EXPECT_TRUE(ListFolder(folder / "missing/").empty());
+}
+
+TEST(FolderTest, ReplaceFileMovesInOneStepButNotOverAReadOnlyFile) {
+  ScratchFolder folder;
+  WriteFile(folder / "new.tmp", "new");
+  WriteFile(folder / "out.tar", "old");
+  ReplaceFile(folder / "new.tmp", folder / "out.tar");
+  EXPECT_EQ(ReadFile(folder / "out.tar"), "new");
+  EXPECT_FALSE(FileExists(folder / "new.tmp"));
+
+  WriteFile(folder / "new.tmp", "newer");
+  ASSERT_EQ(::chmod((folder / "out.tar").c_str(), 0444), 0);
+  EXPECT_THROW(ReplaceFile(folder / "new.tmp", folder / "out.tar"), OsError);
+  EXPECT_EQ(ReadFile(folder / "out.tar"), "new");
+}
+
+TEST(FolderTest, LastWriteTimeIsUtcWithMilliseconds) {
+  ScratchFolder folder;
+  WriteFile(folder / "f.csv", "");
+  timespec times[2] = {{1700000000, 250000000}, {1700000000, 250000000}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, (folder / "f.csv").c_str(), times, 0), 0);
+  auto time = LastWriteTime(folder / "F.CSV");
+  ASSERT_TRUE(time);
+  EXPECT_EQ(time->seconds, 1700000000);
+  EXPECT_EQ(time->milliseconds, 250);
+  EXPECT_FALSE(LastWriteTime(folder.path()));
+  EXPECT_FALSE(LastWriteTime(folder / "missing"));
+}
+
+}  // namespace
+}  // namespace kombiva::platform
