@@ -18,5 +18,6 @@ void Job::PrepareJob() {}
 void Job::RunJob(const std::vector<std::string>&, const std::string&) { throw Error("not built yet"); }
 void Job::RequestStop() {}
 bool Job::IsRunning() const { return state_->running; }
+bool Job::Stopped() const { return false; }
 
 }  // namespace kombiva

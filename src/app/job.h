@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,23 +15,32 @@ struct JobSettings {
   std::string workFolder;  // base of temp, temp2 and result; ends in a separator
   std::string dataFolder;  // holds index.xml and gdpdu-01-09-2004.dtd; ends in a separator
   char decimalSeparator = ',';
-  char thousandsSeparator = '.';
+  char thousandsSeparator = '.';  // '\0': none
+  // The current time, for the seconds of the stop message.
+  std::function<std::chrono::steady_clock::time_point()> now = std::chrono::steady_clock::now;
 };
 
 // One job at a time: PrepareJob when the inputs are chosen, RunJob when the
-// user starts. Lives as long as the program, as the certificate it keeps does.
+// user starts. Lives as long as the program, as does the certificate it
+// carries from one run to the next.
 class Job {
  public:
   Job(JobSettings settings, RunChannels& channels);
   ~Job();
+  Job(const Job&) = delete;
+  Job& operator=(const Job&) = delete;
 
+  // Throws kombiva::Error when another job holds the working folders.
   void PrepareJob();
-  // Throws kombiva::Error on failure, after cleaning up and returning the
-  // window to step 1.
+  // Returns when the run has finished or stopped. A failure is thrown as
+  // kombiva::Error naming the file it concerns, after the working folders
+  // have been removed and step 1 has been shown.
   void RunJob(const std::vector<std::string>& inputs, const std::string& output);
   // "Abbrechen": the run stops at its next check.
   void RequestStop();
   bool IsRunning() const;
+  // The last run ended on a stop request, without a total file.
+  bool Stopped() const;
 
  private:
   struct State;

@@ -37,6 +37,12 @@ bool CopyFileOver(std::string_view from, std::string_view to);  // replaces `to`
 // Throws OsError; a read-only `to` is refused, as on Windows.
 void ReplaceFile(std::string_view from, std::string_view to);
 
+// A new folder that only this user may enter, in the system's folder for
+// temporary files; ends in a separator. Throws OsError.
+std::string CreatePrivateTempFolder(const std::string& prefix);
+// Removes a folder with everything below it; reports nothing.
+void RemoveFolderTree(std::string_view path);
+
 struct FolderEntry {
   std::string name;
   bool isFolder = false;
@@ -53,6 +59,10 @@ struct FileTime {
 
 // Last-write time of a file; nothing for a folder or a missing file.
 std::optional<FileTime> LastWriteTime(std::string_view path);
+
+// Whether `path` lies in `folder` or below it, after resolving relative
+// parts, links and letter case.
+bool PathIsInside(std::string_view path, std::string_view folder);
 
 // Upper-case form of a UTF-8 name, for comparing names as Windows does
 // (ASCII and the Latin-1 letters such as umlauts).

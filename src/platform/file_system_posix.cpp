@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -137,6 +139,20 @@ void ReplaceFile(std::string_view from, std::string_view to) {
   if (::rename(NativePath(from).c_str(), target.c_str()) != 0) throw LastOsError(target);
 }
 
+std::string CreatePrivateTempFolder(const std::string& prefix) {
+  std::error_code ignored;
+  std::string pattern = std::filesystem::temp_directory_path(ignored).string();
+  if (pattern.empty()) pattern = "/tmp";
+  pattern += "/" + prefix + "-XXXXXX";
+  if (!::mkdtemp(pattern.data())) throw LastOsError(pattern);
+  return pattern + "/";
+}
+
+void RemoveFolderTree(std::string_view path) {
+  std::error_code ignored;
+  std::filesystem::remove_all(NativePath(path), ignored);
+}
+
 std::vector<FolderEntry> ListFolder(std::string_view folder) {
   std::vector<FolderEntry> entries;
   std::string native = NativePath(folder);
@@ -160,6 +176,18 @@ std::optional<FileTime> LastWriteTime(std::string_view path) {
   struct stat info;
   if (::stat(NativePath(path).c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return std::nullopt;
   return FileTime{static_cast<int64_t>(info.st_mtim.tv_sec), static_cast<int>(info.st_mtim.tv_nsec / 1000000)};
+}
+
+bool PathIsInside(std::string_view path, std::string_view folder) {
+  auto resolved = [](std::string_view p) {
+    std::error_code ignored;
+    auto absolute = std::filesystem::absolute(NativePath(p), ignored);
+    return UpperCaseName(std::filesystem::weakly_canonical(absolute, ignored).generic_string());
+  };
+  std::string inner = resolved(path);
+  std::string outer = resolved(folder);
+  if (outer.empty() || outer.back() != '/') outer += '/';
+  return inner.starts_with(outer);
 }
 
 }  // namespace kombiva::platform

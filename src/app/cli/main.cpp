@@ -1,6 +1,122 @@
-#include <cstdio>
+// kombiva-cli: one job, from the inputs to the total file, without a window.
 
-int main() {
-  std::fputs("kombiva-cli: not built yet\n", stderr);
-  return 1;
+#include <csignal>
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "app/cli/cli_options.h"
+#include "app/cli/terminal_channels.h"
+#include "app/job.h"
+#include "platform/console.h"
+#include "platform/file_system.h"
+#include "platform/regional.h"
+
+namespace {
+
+using kombiva::cli::CliOptions;
+
+volatile std::sig_atomic_t stopRequested = 0;
+
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+constexpr int kExitStopped = 130;
+
+void Print(std::FILE* out, const std::string& text) { std::fwrite(text.data(), 1, text.size(), out); }
+
+std::string WithSeparator(std::string folder) {
+  if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += kombiva::platform::kPathSeparator;
+  return folder;
+}
+
+// The working folders' base: the one given, or a private one of this run.
+class WorkFolder {
+ public:
+  explicit WorkFolder(const CliOptions& options)
+      : own_(!options.workFolder),
+        path_(own_ ? kombiva::platform::CreatePrivateTempFolder("kombiva") : WithSeparator(*options.workFolder)) {}
+  ~WorkFolder() {
+    if (own_) kombiva::platform::RemoveFolderTree(path_);
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  bool own_;
+  std::string path_;
+};
+
+kombiva::JobSettings SettingsFor(const CliOptions& options, const std::string& workFolder) {
+  kombiva::JobSettings settings;
+  settings.workFolder = workFolder;
+  settings.dataFolder = WithSeparator(options.dataFolder.value_or(kombiva::platform::ExecutableFolder()));
+  settings.decimalSeparator = options.decimalSeparator;
+  settings.thousandsSeparator = options.thousandsSeparator;
+  if (options.regional) {
+    auto regional = kombiva::platform::RegionalNumberSeparators();
+    settings.decimalSeparator = regional.decimal;
+    settings.thousandsSeparator = regional.thousands;
+  }
+  return settings;
+}
+
+void WarnAboutMissingDataFiles(const std::string& dataFolder) {
+  for (const char* name : {"index.xml", "gdpdu-01-09-2004.dtd"}) {
+    if (!kombiva::platform::FileExists(dataFolder + name)) {
+      Print(stderr, std::string("kombiva-cli: warning: ") + name + " is missing in " + dataFolder +
+                        "; the total file will lack it\n");
+    }
+  }
+}
+
+int Run(const CliOptions& options) {
+  WorkFolder workFolder(options);
+  kombiva::JobSettings settings = SettingsFor(options, workFolder.path());
+  if (!options.quiet) WarnAboutMissingDataFiles(settings.dataFolder);
+
+  kombiva::Job* job = nullptr;
+  kombiva::cli::TerminalChannels channels(stderr, kombiva::platform::StderrIsTerminal(), options.quiet, [&] {
+    if (stopRequested && job) job->RequestStop();
+  });
+  kombiva::Job theJob(settings, channels);
+  job = &theJob;
+  kombiva::platform::InstallInterruptHandler([] { stopRequested = 1; });
+  try {
+    theJob.PrepareJob();
+    theJob.RunJob(options.inputs, options.output);
+  } catch (const std::exception& failure) {
+    channels.EndLine();
+    Print(stderr, std::string("kombiva-cli: ") + failure.what() + "\n");
+    return kExitFailed;
+  }
+  channels.EndLine();
+  if (!theJob.Stopped()) return 0;
+  if (options.quiet) Print(stderr, channels.status() + "\n");
+  return kExitStopped;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CliOptions options;
+  try {
+    options = kombiva::cli::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const kombiva::cli::UsageError& error) {
+    Print(stderr, "kombiva-cli: " + error.message + "\nTry 'kombiva-cli --help'.\n");
+    return kExitUsage;
+  }
+  if (options.showHelp) {
+    Print(stdout, kombiva::cli::kUsage);
+    return 0;
+  }
+  if (options.showVersion) {
+    Print(stdout, "kombiva-cli " KOMBIVA_VERSION "\n");
+    return 0;
+  }
+  try {
+    return Run(options);
+  } catch (const std::exception& failure) {
+    Print(stderr, std::string("kombiva-cli: ") + failure.what() + "\n");
+    return kExitFailed;
+  }
 }

@@ -1,0 +1,30 @@
+#include <unistd.h>
+
+#include <csignal>
+
+#include "platform/console.h"
+
+namespace kombiva::platform {
+namespace {
+
+void (*interruptCallback)() = nullptr;
+
+extern "C" void HandleInterrupt(int) {
+  if (interruptCallback) interruptCallback();
+}
+
+}  // namespace
+
+bool StderrIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
+
+void InstallInterruptHandler(void (*onInterrupt)()) {
+  interruptCallback = onInterrupt;
+  struct sigaction action {};
+  action.sa_handler = HandleInterrupt;
+  action.sa_flags = SA_RESETHAND | SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(SIGINT, &action, nullptr);
+  ::sigaction(SIGTERM, &action, nullptr);
+}
+
+}  // namespace kombiva::platform

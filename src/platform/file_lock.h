@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace kombiva::platform {
+
+// An exclusive lock on a file, held by this process until the object goes.
+// The operating system drops it when the process ends, so a crash leaves no
+// stale lock behind; the file itself may stay.
+class FileLock {
+ public:
+  enum class Outcome { Acquired, HeldElsewhere, Unavailable };
+
+  // Creates the file if it is missing. HeldElsewhere when another holder has
+  // it (also another object of this process); Unavailable when the file
+  // can't be opened at all.
+  static Outcome TryAcquire(const std::string& path, std::optional<FileLock>& lock);
+
+  FileLock(FileLock&& other) noexcept;
+  FileLock& operator=(FileLock&& other) noexcept;
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+  ~FileLock();
+
+ private:
+  explicit FileLock(std::intptr_t handle) : handle_(handle) {}
+  std::intptr_t handle_ = -1;  // a file descriptor or a Windows handle
+};
+
+}  // namespace kombiva::platform

@@ -1,0 +1,378 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/job.h"
+#include "export_builder.h"
+#include "platform/file_system.h"
+#include "support/test_support.h"
+
+namespace kombiva {
+namespace {
+
+using test::ExportEntries;
+using test::ReadFile;
+using test::ScratchFolder;
+using test::TarEntry;
+using test::TarNames;
+using test::WriteExport;
+using test::WriteFile;
+
+const char* StepName(JobStep step) {
+  switch (step) {
+    case JobStep::ChooseInputs: return "step 1";
+    case JobStep::NameOutput: return "step 2";
+    case JobStep::Start: return "step 3";
+    case JobStep::Running: return "running";
+  }
+  return "?";
+}
+
+// Writes down everything the run shows, in order; a test may act on a pump
+// (press "Abbrechen") or on a status text (look at the working folders).
+class RecordingChannels : public RunChannels {
+ public:
+  void ShowStatus(const std::string& text) override {
+    transcript.push_back("status: " + text);
+    if (onStatus) onStatus(text);
+  }
+  void ShowProgress(int percent) override { transcript.push_back("progress: " + std::to_string(percent)); }
+  void ShowStep(JobStep step) override { transcript.push_back(std::string("step: ") + StepName(step)); }
+  void PumpEvents() override {
+    transcript.push_back("pump");
+    ++pumps;
+    if (onPump) onPump(pumps);
+  }
+
+  std::vector<std::string> transcript;
+  int pumps = 0;
+  std::function<void(int)> onPump;
+  std::function<void(const std::string&)> onStatus;
+};
+
+const std::string kBusinessHeader = "Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;GV_TYP\r\n";
+
+std::string BusinessRecord(int day) { return "\"K1\";\"2026-01-0" + std::to_string(day) + "\";" + std::to_string(day) + ";\"Umsatz\"\r\n"; }
+
+class RunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::CreateFolders(data);
+    platform::CreateFolders(in);
+    WriteFile(data + "index.xml", "<DataSet/>");
+    WriteFile(data + "gdpdu-01-09-2004.dtd", "<!ELEMENT DataSet ANY>");
+  }
+
+  Job& MakeJob() {
+    JobSettings settings{work, data, '.', ','};
+    settings.now = [this] { return now; };
+    job = std::make_unique<Job>(settings, channels);
+    return *job;
+  }
+
+  // Day d's export: one business case record of day d.
+  std::string DayExport(int day, ExportEntries extra = {}) {
+    ExportEntries entries{{"businesscases.csv", kBusinessHeader + BusinessRecord(day)}};
+    entries.insert(entries.end(), extra.begin(), extra.end());
+    std::string path = in + "day" + std::to_string(day) + ".tgz";
+    WriteExport(path, entries);
+    return path;
+  }
+
+  std::vector<std::string> Days(int count) {
+    std::vector<std::string> inputs;
+    for (int day = 1; day <= count; ++day) inputs.push_back(DayExport(day));
+    return inputs;
+  }
+
+  void Run(const std::vector<std::string>& inputs, const std::string& output) {
+    Job& job = MakeJob();
+    job.PrepareJob();
+    job.RunJob(inputs, output);
+  }
+
+  bool WorkingFoldersGone() const {
+    return !platform::FolderExists(work + "temp") && !platform::FolderExists(work + "temp2") &&
+           !platform::FolderExists(work + "result");
+  }
+
+  ScratchFolder scratch;
+  std::string work = scratch / "work/";
+  std::string data = scratch / "data/";
+  std::string in = scratch / "in/";
+  std::string out = scratch / "Gesamt.tar";
+  std::chrono::steady_clock::time_point now{};
+  RecordingChannels channels;
+  std::unique_ptr<Job> job;
+};
+
+TEST_F(RunTest, TranscriptShowsStatusProgressAndStepsInOrder) {
+  struct Case {
+    int inputs;
+    std::vector<int> progress;
+  };
+  for (const Case& c : {Case{1, {17}}, Case{3, {12, 25, 38}}, Case{5, {10, 20, 30, 40, 50}}}) {
+    SCOPED_TRACE(c.inputs);
+    channels.transcript.clear();
+    Run(Days(c.inputs), out);
+    std::vector<std::string> expected{"status: ", "pump", "step: running"};
+    for (int day = 1; day <= c.inputs; ++day) {
+      expected.push_back("progress: " + std::to_string(c.progress[day - 1]));
+      expected.push_back("status: Bearbeite Datei day" + std::to_string(day) + ".tgz");
+      expected.insert(expected.end(), {"pump", "pump", "pump"});
+    }
+    expected.insert(expected.end(), {"status: Erzeuge Gesamtdatei", "pump",
+                                     "status: Datei " + out + " erfolgreich erstellt.", "step: step 1",
+                                     "progress: 100", "pump"});
+    EXPECT_EQ(channels.transcript, expected);
+    EXPECT_TRUE(WorkingFoldersGone());
+  }
+}
+
+TEST_F(RunTest, TotalFileHoldsEveryInputOnceWithOneHeaderAndTheFixedFiles) {
+  Run(Days(3), out);
+  EXPECT_EQ(TarNames(out), (std::vector<std::string>{"allocation_groups.csv", "businesscases.csv",
+                                                     "gdpdu-01-09-2004.dtd", "index.xml", "itemamounts.csv",
+                                                     "references.csv", "subitems.csv"}));
+  EXPECT_EQ(TarEntry(out, "businesscases.csv"),
+            kBusinessHeader + BusinessRecord(1) + BusinessRecord(2) + BusinessRecord(3));
+  EXPECT_EQ(TarEntry(out, "index.xml"), "<DataSet/>");
+  EXPECT_EQ(TarEntry(out, "references.csv"),
+            "Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;BON_ID;POS_ZEILE;REF_TYP;REF_NAME;REF_DATUM;REF_Z_KASSE_ID;"
+            "REF_Z_NR;REF_BON_ID\r\n");
+}
+
+// Pumps of a run: three per input (after unpacking, after the TAR copy, after
+// the clean-up), so input k's come as 3k-2, 3k-1 and 3k.
+TEST_F(RunTest, StopTakesEffectAtTheNextCheck) {
+  struct Case {
+    const char* moment;
+    int pump;
+    std::string mergedRecords;
+  };
+  const std::vector<Case> cases{
+      {"after unpacking the second input", 4, BusinessRecord(1) + BusinessRecord(2)},
+      {"after the second input's clean-up", 6, BusinessRecord(1) + BusinessRecord(2) + BusinessRecord(3)},
+      {"after the last input's clean-up", 15,
+       BusinessRecord(1) + BusinessRecord(2) + BusinessRecord(3) + BusinessRecord(4) + BusinessRecord(5)},
+  };
+  auto inputs = Days(5);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.moment);
+    Job& job = MakeJob();
+    job.PrepareJob();
+    channels.transcript.clear();
+    channels.pumps = 0;
+    channels.onPump = [&](int pump) {
+      if (pump == c.pump) {
+        now += std::chrono::milliseconds(3725'900);  // 1 h 2 min 5.9 s
+        job.RequestStop();
+      }
+    };
+    std::string merged;
+    std::vector<std::string> resultFiles;
+    channels.onStatus = [&](const std::string& text) {
+      if (text.starts_with("Abgebrochen")) {
+        merged = ReadFile(work + "result/businesscases.csv");
+        for (auto& entry : platform::ListFolder(work + "result/")) resultFiles.push_back(entry.name);
+      }
+    };
+    job.RunJob(inputs, out);
+    channels.onPump = nullptr;
+    channels.onStatus = nullptr;
+
+    EXPECT_EQ(merged, kBusinessHeader + c.mergedRecords);
+    EXPECT_EQ(resultFiles.size(), 7u);  // the merged file, the two fixed files, the four header-only ones
+    EXPECT_FALSE(platform::FileExists(out));
+    EXPECT_TRUE(job.Stopped());
+    EXPECT_TRUE(WorkingFoldersGone());
+    std::vector<std::string> tail(channels.transcript.end() - 4, channels.transcript.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"status: Abgebrochen nach 3725 Sekunden!", "step: step 1",
+                                              "progress: 100", "pump"}));
+  }
+}
+
+TEST_F(RunTest, StopDuringTheTotalFilesPumpComesTooLate) {
+  Job& job = MakeJob();
+  job.PrepareJob();
+  channels.onStatus = [&](const std::string& text) {
+    if (text == "Erzeuge Gesamtdatei") job.RequestStop();
+  };
+  job.RunJob(Days(2), out);
+  EXPECT_TRUE(platform::FileExists(out));
+  EXPECT_FALSE(job.Stopped());
+}
+
+TEST_F(RunTest, LocationsFeedsLocationWithOneHeader) {
+  const std::string header = "Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;LOC_NAME\r\n";
+  std::string first = in + "a.tgz", second = in + "b.tgz";
+  WriteExport(first, {{"locations.csv", header + "\"K1\";\"t1\";1;\"K\xC3\xB6ln\"\r\n"}});
+  WriteExport(second, {{"location.csv", header + "\"K1\";\"t2\";2;\"K\xC3\xB6ln\"\r\n"}});
+  Run({first, second}, out);
+  auto names = TarNames(out);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "locations.csv"), 0);
+  EXPECT_EQ(TarEntry(out, "location.csv"),
+            header + "\"K1\";\"t1\";1;\"K\xC3\xB6ln\"\r\n\"K1\";\"t2\";2;\"K\xC3\xB6ln\"\r\n");
+}
+
+TEST_F(RunTest, OnlyKnownFilesDirectlyInTheExportAreMerged) {
+  std::string unknown = in + "unknown.tgz", nested = in + "nested.tgz";
+  WriteExport(unknown, {{"notes.txt", "x"}, {"index.xml", "<theirs/>"}});
+  WriteExport(nested, {{"export/businesscases.csv", kBusinessHeader + BusinessRecord(9)}});
+  Run({DayExport(1), unknown, nested, DayExport(2)}, out);
+  EXPECT_EQ(TarEntry(out, "businesscases.csv"), kBusinessHeader + BusinessRecord(1) + BusinessRecord(2));
+  EXPECT_EQ(TarEntry(out, "index.xml"), "<DataSet/>");
+  auto names = TarNames(out);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "notes.txt"), 0);
+  // The subfolder the nested export brought stays behind: the clean-up
+  // never enters subfolders.
+  EXPECT_TRUE(platform::FolderExists(work + "temp/export"));
+}
+
+TEST_F(RunTest, TheFirstTarFileOfAnExportIsCopiedAndALaterOneOfTheSameNameWins) {
+  std::string first = DayExport(1, {{"TSE_1.tar", "first day"}, {"TSE_2.tar", "second file"}});
+  std::string second = DayExport(2, {{"TSE_1.tar", "second day"}});
+  Run({first, second}, out);
+  auto names = TarNames(out);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "TSE_2.tar"), 0);
+  EXPECT_EQ(TarEntry(out, "TSE_1.tar"), "second day");
+}
+
+TEST_F(RunTest, AnOptionalFileThatAnInputCarriesIsMergedNotAdded) {
+  const std::string header = "Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;BON_ID;POS_ZEILE;REF_TYP\r\n";
+  std::string input = DayExport(1, {{"references.csv", header + "\"K1\";\"t\";1;\"7\";1;\"Transaktion\"\r\n"}});
+  Run({input}, out);
+  EXPECT_EQ(TarEntry(out, "references.csv"), header + "\"K1\";\"t\";1;\"7\";1;\"Transaktion\"\r\n");
+  EXPECT_EQ(TarEntry(out, "subitems.csv").size(), 205u);
+}
+
+TEST_F(RunTest, OutputNameIsTakenAsGivenAndAnExistingFileReplaced) {
+  std::string bare = scratch / "Gesamtdatei";
+  WriteFile(bare, "old content");
+  Run(Days(1), bare);
+  EXPECT_FALSE(platform::FileExists(bare + ".tar"));
+  EXPECT_EQ(TarEntry(bare, "businesscases.csv"), kBusinessHeader + BusinessRecord(1));
+}
+
+TEST_F(RunTest, TheLastInputsCertificateCompletesEveryRecord) {
+  const std::string header =
+      "Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;TSE_ID;TSE_SERIAL;TSE_SIG_ALGO;TSE_ZEITFORMAT;TSE_PD_ENCODING;"
+      "TSE_PUBLIC_KEY;TSE_ZERTIFIKAT_I;TSE_ZERTIFIKAT_II\r\n";
+  auto record = [](int day, const std::string& certificate) {
+    return "\"K1\";\"t" + std::to_string(day) + "\";" + std::to_string(day) +
+           ";1;\"ab\";\"ecdsa\";\"unixTime\";\"UTF-8\";\"QUJD\";\"" + certificate + "\";\"\"\r\n";
+  };
+  std::string partial = in + "a.tgz", full = in + "b.tgz";
+  WriteExport(partial, {{"tse.csv", header + record(1, "MIIC")}});
+  WriteExport(full, {{"tse.csv", header + record(2, "MIIC5TCC\r\nAoug")}});
+  Run({partial, full}, out);
+  EXPECT_EQ(TarEntry(out, "tse.csv"), header + record(1, "MIIC5TCCAoug") + record(2, "MIIC5TCCAoug"));
+}
+
+// Failures are never silent: each names the file it concerns, the working
+// folders are cleaned up, no total file appears, and step 1 is back.
+class RunFailureTest : public RunTest {
+ protected:
+  std::string RunExpectingFailure(const std::vector<std::string>& inputs, const std::string& output) {
+    Job& job = MakeJob();
+    job.PrepareJob();
+    try {
+      job.RunJob(inputs, output);
+    } catch (const Error& failure) {
+      EXPECT_FALSE(job.IsRunning());
+      EXPECT_EQ(channels.transcript.back(), "step: step 1");
+      EXPECT_TRUE(WorkingFoldersGone());
+      EXPECT_FALSE(platform::FileExists(output));
+      return failure.what();
+    }
+    ADD_FAILURE() << "the run did not fail";
+    return "";
+  }
+};
+
+TEST_F(RunFailureTest, EachFailureNamesItsFile) {
+  std::string good = DayExport(1);
+  std::string damaged = in + "damaged.tar";
+  WriteExport(damaged, {{"businesscases.csv", kBusinessHeader + BusinessRecord(1)}}, true);
+  WriteFile(damaged, ReadFile(damaged).substr(0, 520));  // cut inside the entry's data
+  EXPECT_EQ(RunExpectingFailure({good, damaged, DayExport(2)}, out), damaged + ": Stream read error");
+
+  std::string badAmount = in + "amount.tgz";
+  WriteExport(badAmount, {{"transactions_vat.csv", "Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;BON_ID;UST_SCHLUESSEL;BON_BRUTTO;"
+                                                   "BON_NETTO;BON_UST\r\n\"K1\";\"t\";1;\"1\";1;abc;1.00;0.19\r\n"}});
+  EXPECT_EQ(RunExpectingFailure({good, badAmount}, out),
+            badAmount + ": transactions_vat.csv: \"abc\" is an invalid float");
+
+  std::string missing = in + "missing.tgz";
+  EXPECT_EQ(RunExpectingFailure({good, missing}, out),
+            "Could not open gzip compressed file " + missing + ".");
+}
+
+TEST_F(RunFailureTest, AnInputOutputErrorOfTheMergeIsShownNotSilent) {
+  Job& job = MakeJob();
+  job.PrepareJob();
+  WriteFile(work + "result/businesscases.csv", "");
+  ASSERT_EQ(::chmod((work + "result/businesscases.csv").c_str(), 0444), 0);
+  std::string input = DayExport(1);
+  try {
+    job.RunJob({input}, out);
+    FAIL() << "the run did not fail";
+  } catch (const Error& failure) {
+    EXPECT_EQ(std::string(failure.what()), input + ": " + work + "result/businesscases.csv: Access denied");
+  }
+  EXPECT_FALSE(platform::FileExists(out));
+}
+
+TEST_F(RunFailureTest, AnOutputInAWorkingFolderIsRefusedBeforeAnythingIsUnpacked) {
+  for (const char* folder : {"temp", "result", "TEMP2"}) {
+    SCOPED_TRACE(folder);
+    channels.transcript.clear();
+    std::string message = RunExpectingFailure(Days(1), work + folder + "/out.tar");
+    EXPECT_NE(message.find("working folder"), std::string::npos) << message;
+    for (const auto& line : channels.transcript) EXPECT_FALSE(line.starts_with("status: Bearbeite")) << line;
+  }
+}
+
+TEST_F(RunFailureTest, TheWindowCanStartAgainAfterAFailure) {
+  std::string missing = in + "missing.tgz";
+  RunExpectingFailure({missing}, out);
+  job->PrepareJob();
+  job->RunJob(Days(1), out);
+  EXPECT_EQ(TarEntry(out, "businesscases.csv"), kBusinessHeader + BusinessRecord(1));
+}
+
+TEST_F(RunTest, ASecondJobOnTheSameWorkingFoldersIsRefusedWhileTheFirstHoldsThem) {
+  Job& first = MakeJob();
+  first.PrepareJob();
+  RecordingChannels otherChannels;
+  Job second(JobSettings{work, data, '.', ','}, otherChannels);
+  try {
+    second.PrepareJob();
+    FAIL() << "two jobs prepared the same working folders";
+  } catch (const Error& refusal) {
+    EXPECT_NE(std::string(refusal.what()).find("Another Kombiva job"), std::string::npos);
+  }
+  first.RunJob(Days(1), out);
+  second.PrepareJob();  // free again once the first run has ended
+  second.RunJob(Days(1), scratch / "second.tar");
+  EXPECT_TRUE(platform::FileExists(scratch / "second.tar"));
+}
+
+TEST_F(RunTest, AStaleCertificateFileInTemp2NeverFeedsANewJob) {
+  platform::CreateFolders(work + "temp2");
+  WriteFile(work + "temp2/tse.csv", "header\r\n1;2;3;4;5;6;7;8;9;\"STALE\";\"\"\r\n");
+  const std::string header = "Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;TSE_ID;X;X;X;X;TSE_PUBLIC_KEY;TSE_ZERTIFIKAT_I;TSE_ZERTIFIKAT_II\r\n";
+  std::string withTse = in + "a.tgz";
+  WriteExport(withTse, {{"tse.csv", header + "1;2;3;4;5;6;7;8;\"QUJD\";\"\";\"\"\r\n"}});
+  Run({withTse, DayExport(1)}, out);
+  EXPECT_EQ(TarEntry(out, "tse.csv"), header + "1;2;3;4;5;6;7;8;\"QUJD\";\"\";\"\"\r\n");
+}
+
+}  // namespace
+}  // namespace kombiva
