@@ -1,0 +1,72 @@
+#include "app/window/qt_window_dialogs.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace kombiva {
+
+namespace {
+
+// Qt reads a filter's patterns from the parentheses at its end, and with
+// HideNameFilterDetails shows only what comes before them. So the description
+// is shown as it stands, and the pattern is given in Qt's sense: on Windows
+// "*.*" means every file, in Qt only names with a dot.
+QStringList QtNameFilters(const std::vector<FileFilter>& filters) {
+  QStringList qtFilters;
+  for (const FileFilter& filter : filters) {
+    const QString pattern = filter.pattern == "*.*" ? QString("*") : filter.pattern;
+    qtFilters << filter.description + " (" + pattern + ")";
+  }
+  return qtFilters;
+}
+
+QFileDialog& DialogOf(QWidget& window, const char* name) {
+  auto* dialog = window.findChild<QFileDialog*>(name, Qt::FindDirectChildrenOnly);
+  if (!dialog) {
+    dialog = new QFileDialog(&window);
+    dialog->setObjectName(name);
+    dialog->setViewMode(QFileDialog::Detail);
+    dialog->setSizeGripEnabled(true);
+    dialog->setOption(QFileDialog::HideNameFilterDetails);
+  }
+  return *dialog;
+}
+
+void SetFilters(QFileDialog& dialog, const std::vector<FileFilter>& filters) {
+  const QStringList qtFilters = QtNameFilters(filters);
+  dialog.setNameFilters(qtFilters);
+  if (!qtFilters.isEmpty()) dialog.selectNameFilter(qtFilters.front());
+}
+
+}  // namespace
+
+QStringList QtWindowDialogs::ChooseInputs(QWidget& window, const OpenDialogSetup& setup) {
+  QFileDialog& dialog = DialogOf(window, "OpenDialog1");
+  dialog.setWindowTitle(setup.title);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFiles);
+  SetFilters(dialog, setup.filters);
+  dialog.setDirectory(setup.folder);
+  if (dialog.exec() != QDialog::Accepted) return {};
+  return dialog.selectedFiles();
+}
+
+QString QtWindowDialogs::ChooseOutput(QWidget& window, const SaveDialogSetup& setup) {
+  QFileDialog& dialog = DialogOf(window, "SaveDialog1");
+  dialog.setWindowTitle(setup.title);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  dialog.setDefaultSuffix(QString());
+  SetFilters(dialog, setup.filters);
+  dialog.selectFile(setup.proposedName);
+  if (dialog.exec() != QDialog::Accepted) return {};
+  const QStringList chosen = dialog.selectedFiles();
+  return chosen.isEmpty() ? QString() : chosen.front();
+}
+
+void QtWindowDialogs::ShowFailure(QWidget& window, const QString& message) {
+  QMessageBox::critical(&window, window.windowTitle(), message);
+}
+
+}  // namespace kombiva

@@ -1,0 +1,178 @@
+// Whole jobs through the window over small exports made by the test: what
+// the status line and the progress bar show, in order, and how a run ends.
+#include <QTest>
+#include <algorithm>
+#include <chrono>
+#include <memory>
+
+#include "form_harness.h"
+#include "platform/file_system.h"
+
+using namespace kombiva;
+using namespace kombiva::test;
+using Transcript = std::vector<std::string>;
+
+namespace {
+
+const std::string kRecordA = "\"K1\";\"2024-03-01T20:00:00\";1;\"Umsatz\";\"Brötchen\";0;1;11,90;10,00;1,90";
+const std::string kRecordB = "\"K1\";\"2024-03-02T20:00:00\";2;\"Umsatz\";\"Kaffee\";0;1;3,50;2,94;0,56";
+const std::string kRecordC = "\"K1\";\"2024-03-03T20:00:00\";3;\"Umsatz\";\"Kuchen\";0;2;4,28;4,00;0,28";
+
+// The job prepared at one moment, every later reading 1 h 2 min 5 s on.
+std::function<std::chrono::steady_clock::time_point()> ClockStoppedAfter3725Seconds() {
+  auto readings = std::make_shared<int>(0);
+  return [readings] {
+    return std::chrono::steady_clock::time_point{} + std::chrono::seconds((*readings)++ == 0 ? 0 : 3725);
+  };
+}
+
+std::string Listing(const std::string& tarFile) {
+  CommandResult listed = RunCommand("tar -tf " + ShellQuote(tarFile));
+  QTest::qVerify(listed.exitCode == 0, "tar -tf", listed.output.c_str(), __FILE__, __LINE__);
+  return listed.output;
+}
+
+std::string Member(const std::string& tarFile, const std::string& name) {
+  return RunCommand("tar -xOf " + ShellQuote(tarFile) + " " + ShellQuote(name)).output;
+}
+
+}  // namespace
+
+class FormRunTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<FormFolders> folders_;
+  std::unique_ptr<ScriptedDialogs> dialogs_;
+  std::unique_ptr<RecordingForm> form_;
+  std::string output_;
+
+  // A window at step 3 for these inputs, the transcript still empty.
+  void PrepareJob(const QStringList& inputs) {
+    dialogs_->inputsToChoose = inputs;
+    dialogs_->outputToChoose = QString::fromStdString(output_);
+    Click(*form_, "ButtonOpen");
+    Click(*form_, "ButtonSave");
+    QCOMPARE(EnabledStepControls(*form_), kStep3);
+    form_->transcript.clear();
+  }
+
+  QString Input(const std::string& name, const std::string& record) {
+    return QString::fromStdString(MakeExport(*folders_, name, record));
+  }
+
+  std::string Success() const { return "status: Datei " + output_ + " erfolgreich erstellt."; }
+
+ private slots:
+  void initTestCase() {
+    if (!HaveCommand("tar") || !HaveCommand("gzip")) QSKIP("the fixtures need tar and gzip");
+  }
+
+  void init() {
+    folders_ = std::make_unique<FormFolders>();
+    dialogs_ = std::make_unique<ScriptedDialogs>();
+    JobSettings settings = folders_->Settings();
+    settings.now = ClockStoppedAfter3725Seconds();
+    form_ = std::make_unique<RecordingForm>(settings, *dialogs_);
+    platform::CreateFolders(folders_->Path("Prüfung"));
+    output_ = folders_->Path("Prüfung/Gesamtdatei.tar");
+  }
+
+  void cleanup() {
+    form_.reset();
+    dialogs_.reset();
+    folders_.reset();
+  }
+
+  void runOverThreeInputsWritesTheTotalFile() {
+    PrepareJob({Input("a.tgz", kRecordA), Input("b.tgz", kRecordB), Input("c.tgz", kRecordC)});
+    Click(*form_, "ButtonStart");
+
+    QCOMPARE(dialogs_->failuresShown, QStringList());
+    QCOMPARE(form_->transcript, Transcript({"step: ButtonBreak", "progress: 12", "status: Bearbeite Datei a.tgz",
+                                           "progress: 25", "status: Bearbeite Datei b.tgz", "progress: 38",
+                                           "status: Bearbeite Datei c.tgz", "status: Erzeuge Gesamtdatei",
+                                           Success(), "step: " + kStep1, "progress: 100"}));
+    QCOMPARE(Listing(output_),
+             std::string("allocation_groups.csv\nbusinesscases.csv\ngdpdu-01-09-2004.dtd\nindex.xml\n"
+                         "itemamounts.csv\nreferences.csv\nsubitems.csv\n"));
+    QCOMPARE(Member(output_, "businesscases.csv"),
+             kBusinessCasesHeader + "\r\n" + kRecordA + "\r\n" + kRecordB + "\r\n" + kRecordC + "\r\n");
+    QCOMPARE(folders_->WorkingFoldersLeft(), std::string());
+  }
+
+  // "Abbrechen" clicked while the first input is worked on: it is finished,
+  // no other is begun, and the output file stays as it was.
+  void breakDuringRunLeavesTheOutputAlone() {
+    WriteFile(output_, "older total file");
+    PrepareJob({Input("a.tgz", kRecordA), Input("b.tgz", kRecordB), Input("c.tgz", kRecordC)});
+    form_->AtPump(1, [this] { Click(*form_, "ButtonBreak"); });
+    Click(*form_, "ButtonStart");
+
+    QCOMPARE(dialogs_->failuresShown, QStringList());
+    QCOMPARE(form_->transcript,
+             Transcript({"step: ButtonBreak", "progress: 12", "status: Bearbeite Datei a.tgz",
+                         "status: Abgebrochen nach 3725 Sekunden!", "step: " + kStep1, "progress: 100"}));
+    QCOMPARE(ReadFile(output_), std::string("older total file"));
+    QCOMPARE(folders_->WorkingFoldersLeft(), std::string());
+  }
+
+  // Closing the window counts as "Abbrechen"; it closes once the run is over.
+  void closingDuringRunStopsItFirst() {
+    form_->show();
+    PrepareJob({Input("a.tgz", kRecordA), Input("b.tgz", kRecordB)});
+    bool openDuringRun = false;
+    form_->AtPump(1, [this, &openDuringRun] {
+      form_->close();
+      openDuringRun = form_->isVisible();
+    });
+    Click(*form_, "ButtonStart");
+
+    QVERIFY(openDuringRun);
+    QVERIFY(!form_->isVisible());
+    QCOMPARE(StatusOf(*form_), std::string("Abgebrochen nach 3725 Sekunden!"));
+    QVERIFY(!platform::FileExists(output_));
+    QCOMPARE(folders_->WorkingFoldersLeft(), std::string());
+  }
+
+  // The error box names the file; the window can take the next job.
+  void failingInputIsShownAndTheWindowReturnsToStep1() {
+    const QString missing = QString::fromStdString(folders_->Path("inputs/weg.tgz"));
+    PrepareJob({Input("a.tgz", kRecordA), missing});
+    Click(*form_, "ButtonStart");
+
+    QCOMPARE(dialogs_->failuresShown.size(), 1);
+    QVERIFY2(dialogs_->failuresShown[0].contains("weg.tgz"), qPrintable(dialogs_->failuresShown[0]));
+    QCOMPARE(EnabledStepControls(*form_), kStep1);
+    QVERIFY(!platform::FileExists(output_));
+    QCOMPARE(folders_->WorkingFoldersLeft(), std::string());
+
+    PrepareJob({Input("b.tgz", kRecordB)});
+    Click(*form_, "ButtonStart");
+    QCOMPARE(form_->transcript.back(), std::string("progress: 100"));
+    QCOMPARE(Member(output_, "businesscases.csv"), kBusinessCasesHeader + "\r\n" + kRecordB + "\r\n");
+  }
+
+  // The second job starts afresh but for the progress bar, which shows the
+  // first run's 100 until its first input begins.
+  void secondJobInTheSameWindow() {
+    PrepareJob({Input("a.tgz", kRecordA)});
+    Click(*form_, "ButtonStart");
+    QCOMPARE(form_->transcript, Transcript({"step: ButtonBreak", "progress: 17", "status: Bearbeite Datei a.tgz",
+                                           "status: Erzeuge Gesamtdatei", Success(), "step: " + kStep1,
+                                           "progress: 100"}));
+
+    PrepareJob({Input("b.tgz", kRecordB), Input("c.tgz", kRecordC)});
+    QCOMPARE(StatusOf(*form_), std::string());
+    QCOMPARE(ProgressOf(*form_).value(), 100);
+    Click(*form_, "ButtonStart");
+    QCOMPARE(form_->transcript, Transcript({"step: ButtonBreak", "progress: 14", "status: Bearbeite Datei b.tgz",
+                                           "progress: 29", "status: Bearbeite Datei c.tgz",
+                                           "status: Erzeuge Gesamtdatei", Success(), "step: " + kStep1,
+                                           "progress: 100"}));
+    QCOMPARE(Member(output_, "businesscases.csv"),
+             kBusinessCasesHeader + "\r\n" + kRecordB + "\r\n" + kRecordC + "\r\n");
+  }
+};
+
+QTEST_MAIN(FormRunTest)
+#include "form_run_test.moc"

@@ -1,0 +1,155 @@
+// The real dialogs and error box, answered from inside their own event loop.
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "app/window/qt_window_dialogs.h"
+#include "platform/file_system.h"
+#include "support/test_support.h"
+
+using namespace kombiva;
+using namespace kombiva::test;
+
+namespace {
+
+// Runs `answer` on the dialog `name` of `window` once it is shown.
+void WhenDialogShows(QWidget& window, const char* name, std::function<void(QFileDialog&)> answer) {
+  QTimer::singleShot(0, &window, [&window, name, answer] {
+    auto* dialog = window.findChild<QFileDialog*>(name);
+    QVERIFY(dialog && dialog->isVisible());
+    answer(*dialog);
+    if (dialog->isVisible()) dialog->reject();
+  });
+}
+
+QStringList ShownFilters(QFileDialog& dialog) {
+  auto* types = dialog.findChild<QComboBox*>("fileTypeCombo");
+  QStringList shown;
+  for (int i = 0; types && i < types->count(); ++i) shown << types->itemText(i);
+  return shown;
+}
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+const OpenDialogSetup kOpenSetup{QString::fromUtf8("Wählen Sie die TGZ-Dateien aus"),
+                                 {{"TGZ-Dateien (*.tgz)", "*.tgz"},
+                                  {"TAR-Dateien (*.tar)", "*.tar"},
+                                  {"Alle Dateien (*.*)", "*.*"}},
+                                 QString()};
+
+}  // namespace
+
+class QtWindowDialogsTest : public QObject {
+  Q_OBJECT
+
+  ScratchFolder folder_;
+  QWidget window_;
+  QtWindowDialogs dialogs_;
+
+ private slots:
+  void initTestCase() {
+    window_.setWindowTitle("Norvelo Kombiva");
+    WriteFile(folder_ / "a.tgz", "a");
+    WriteFile(folder_ / "b.tgz", "b");
+    platform::CreateFolders(folder_ / "elsewhere");
+  }
+
+  void openDialogReturnsSeveralFilesAndOpensInItsFolderEveryTime() {
+    OpenDialogSetup setup = kOpenSetup;
+    setup.folder = Q(folder_.path());
+    WhenDialogShows(window_, "OpenDialog1", [&](QFileDialog& dialog) {
+      QCOMPARE(dialog.windowTitle(), setup.title);
+      QCOMPARE(dialog.fileMode(), QFileDialog::ExistingFiles);
+      QCOMPARE(dialog.acceptMode(), QFileDialog::AcceptOpen);
+      QCOMPARE(dialog.viewMode(), QFileDialog::Detail);
+      QCOMPARE(dialog.directory().absolutePath() + "/", setup.folder);
+      QCOMPARE(ShownFilters(dialog),
+               QStringList({"TGZ-Dateien (*.tgz)", "TAR-Dateien (*.tar)", "Alle Dateien (*.*)"}));
+      QCOMPARE(dialog.findChild<QComboBox*>("fileTypeCombo")->currentIndex(), 0);
+      dialog.findChild<QLineEdit*>("fileNameEdit")->setText("\"b.tgz\" \"a.tgz\"");
+      static_cast<QDialog&>(dialog).accept();
+    });
+    QCOMPARE(dialogs_.ChooseInputs(window_, setup), QStringList({Q(folder_ / "b.tgz"), Q(folder_ / "a.tgz")}));
+
+    WhenDialogShows(window_, "OpenDialog1", [&](QFileDialog& dialog) {
+      QCOMPARE(dialog.directory().absolutePath() + "/", setup.folder);
+      dialog.setDirectory(Q(folder_ / "elsewhere"));
+      dialog.reject();
+    });
+    QCOMPARE(dialogs_.ChooseInputs(window_, setup), QStringList());
+    WhenDialogShows(window_, "OpenDialog1", [&](QFileDialog& dialog) {
+      QCOMPARE(dialog.directory().absolutePath() + "/", setup.folder);
+    });
+    dialogs_.ChooseInputs(window_, setup);
+  }
+
+  // "*.*" means every file on Windows; Qt's own "*.*" would hide names
+  // without a dot.
+  void allFilesFilterShowsNamesWithoutDot() {
+    OpenDialogSetup setup = kOpenSetup;
+    setup.folder = Q(folder_.path());
+    WhenDialogShows(window_, "OpenDialog1", [](QFileDialog& dialog) {
+      dialog.selectNameFilter(dialog.nameFilters().back());
+      auto* files = dialog.findChild<QFileSystemModel*>();
+      QVERIFY(files);
+      QCOMPARE(files->nameFilters(), QStringList({"*"}));
+    });
+    dialogs_.ChooseInputs(window_, setup);
+  }
+
+  void saveDialogTakesTheNameAsTypedWithoutAsking() {
+    WriteFile(folder_ / "alt.tar", "older");
+    const SaveDialogSetup setup{"Legen Sie den Dateinamen fest", {{"TAR-Dateien (*.tar)", "*.tar"}}, "Kasse_K"};
+    for (const char* typed : {"gesamt", "alt.tar"}) {
+      bool asked = false;
+      WhenDialogShows(window_, "SaveDialog1", [&](QFileDialog& dialog) {
+        QCOMPARE(dialog.windowTitle(), setup.title);
+        QCOMPARE(dialog.acceptMode(), QFileDialog::AcceptSave);
+        QCOMPARE(dialog.defaultSuffix(), QString());
+        QCOMPARE(ShownFilters(dialog), QStringList({"TAR-Dateien (*.tar)"}));
+        QLineEdit* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+        QCOMPARE(name->text(), setup.proposedName);
+        dialog.setDirectory(Q(folder_.path()));
+        name->setText(typed);
+        // A question about replacing the file would run its own loop here.
+        QTimer::singleShot(0, [&asked] {
+          if (auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            asked = true;
+            question->reject();
+          }
+        });
+        static_cast<QDialog&>(dialog).accept();
+      });
+      QCOMPARE(dialogs_.ChooseOutput(window_, setup), Q(folder_ / typed));
+      QVERIFY(!asked);
+    }
+  }
+
+  void cancelledSaveDialogGivesNoName() {
+    WhenDialogShows(window_, "SaveDialog1", [](QFileDialog& dialog) { dialog.reject(); });
+    QCOMPARE(dialogs_.ChooseOutput(window_, {"Titel", {{"TAR-Dateien (*.tar)", "*.tar"}}, "a.tgz"}), QString());
+  }
+
+  void failureIsShownInAnErrorBox() {
+    const QString message = QString::fromUtf8("Kasse_Köln.tgz: unexpected end of the archive");
+    QString shown;
+    QTimer::singleShot(0, &window_, [&shown] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      QVERIFY(box);
+      QCOMPARE(box->icon(), QMessageBox::Critical);
+      shown = box->text();
+      box->accept();
+    });
+    dialogs_.ShowFailure(window_, message);
+    QCOMPARE(shown, message);
+  }
+};
+
+QTEST_MAIN(QtWindowDialogsTest)
+#include "qt_window_dialogs_test.moc"
