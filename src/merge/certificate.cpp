@@ -1,0 +1,42 @@
+#include "merge/certificate.h"
+
+#include "archive/extract_gzip.h"
+#include "merge/line_fields.h"
+#include "merge/line_file.h"
+#include "merge/tse_record.h"
+#include "platform/file_system.h"
+
+namespace kombiva {
+namespace {
+
+// The file's last record with its physical lines joined; each record starts
+// afresh, so an empty last line makes the empty record.
+std::string LastRecord(LineFile& importFile) {
+  std::string oneRow;
+  while (!importFile.AtEnd()) {
+    importFile.ReadLine(oneRow);
+    if (!EndsRecord(oneRow)) JoinRecord(oneRow, importFile);
+  }
+  return oneRow;
+}
+
+}  // namespace
+
+std::string_view TextBehindNinthSemicolon(std::string_view record) {
+  size_t ninth = NthSemicolon(record, 9);
+  return ninth == std::string_view::npos ? std::string_view() : record.substr(ninth + 1);
+}
+
+void GetLastCertificate(const std::string& FileName, MergeContext& context) {
+  ExtractGZip(FileName, context.paths.temp2);
+  std::string path = context.paths.temp2 + "tse.csv";
+  if (!platform::FileExists(path)) return;
+  LineFile importFile;
+  importFile.OpenRead(path);
+  importFile.ReadLine();  // the header line
+  std::string lastRecord = LastRecord(importFile);
+  context.TSE_ZERTIFIKAT_new = TextBehindNinthSemicolon(lastRecord);
+  importFile.Close();
+}
+
+}  // namespace kombiva

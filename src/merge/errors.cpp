@@ -1,0 +1,60 @@
+#include "merge/errors.h"
+
+#include <charconv>
+
+#include "platform/os_error.h"
+
+namespace kombiva {
+namespace {
+
+std::string MessageOf(const std::string& path, const std::string& text) {
+  return path.empty() ? text : path + ": " + text;
+}
+
+// "%3.3d": at least three digits, zeros in front.
+std::string ThreeDigits(int code) {
+  char digits[16];
+  auto end = std::to_chars(digits, digits + sizeof digits, code).ptr;
+  std::string text(digits, end);
+  if (code >= 0 && text.size() < 3) text.insert(0, 3 - text.size(), '0');
+  return text;
+}
+
+}  // namespace
+
+InOutError::InOutError(int code, const std::string& path)
+    : Error(MessageOf(path, InOutText(code))), code_(code), text_(InOutText(code)), path_(path) {}
+
+int InOutCodeOf(int systemError) {
+  namespace win = platform::win;
+  switch (systemError) {
+    case win::kSharingViolation:
+    case win::kDirNotEmpty:
+    case win::kAlreadyExists: return win::kAccessDenied;
+    case win::kDiskFull: return io_code::kDiskFull;
+    case win::kFilenameTooLong: return win::kPathNotFound;
+  }
+  if (systemError >= win::kWriteProtect && systemError <= win::kGeneralFailure) return systemError + 131;
+  return systemError;
+}
+
+std::string InOutText(int code) {
+  switch (code) {
+    case 2: return "File not found";
+    case 3: return "Invalid filename";
+    case 4: return "Too many open files";
+    case 5: return "Access denied";
+    case 6: return "Invalid file handle";
+    case 15: return "Invalid drive specified";
+    case io_code::kDiskFull: return "Disk Full";
+    case io_code::kFileNotOpen: return "File not open";
+    case io_code::kNotOpenForInput: return "File not open for input";
+    case io_code::kNotOpenForOutput: return "File not open for output";
+  }
+  return "Unknown Run-Time error : " + ThreeDigits(code);
+}
+
+ConversionError::ConversionError(const std::string& text)
+    : Error("\"" + text + "\" is an invalid float") {}
+
+}  // namespace kombiva

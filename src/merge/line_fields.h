@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace kombiva {
+
+// A line's fields are divided at every semicolon, inside quotes too, and
+// numbered from 1. [begin, end) of a field beyond the last one is the empty
+// span at the line's end.
+struct FieldSpan {
+  size_t begin;
+  size_t end;
+};
+
+FieldSpan FieldOf(std::string_view line, int number);
+
+// Position of the n-th semicolon (n from 1), or npos when the line has fewer.
+size_t NthSemicolon(std::string_view line, int n);
+
+}  // namespace kombiva

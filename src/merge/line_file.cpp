@@ -1,0 +1,165 @@
+#include "merge/line_file.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <utility>
+
+#include "merge/errors.h"
+#include "platform/os_error.h"
+
+namespace kombiva {
+namespace {
+
+constexpr char kCr = '\r';
+constexpr char kLf = '\n';
+constexpr char kCtrlZ = '\x1A';
+
+const char* Find(const char* from, const char* end, char byte) {
+  auto* found = static_cast<const char*>(std::memchr(from, byte, static_cast<size_t>(end - from)));
+  return found ? found : end;
+}
+
+}  // namespace
+
+LineFile::LineFile(size_t bufferSize) : bufferSize_(std::max<size_t>(bufferSize, 1)) {}
+
+LineFile::~LineFile() {
+  if (state_ != State::Writing) return;
+  try {
+    Flush();
+  } catch (const InOutError&) {
+  }
+}
+
+void LineFile::OpenRead(const std::string& name) { Open(name, platform::File::Mode::Read, State::Reading); }
+
+void LineFile::OpenWrite(const std::string& name) { Open(name, platform::File::Mode::Create, State::Writing); }
+
+void LineFile::OpenAppend(const std::string& name) { Open(name, platform::File::Mode::Append, State::Writing); }
+
+void LineFile::Open(const std::string& name, platform::File::Mode mode, State state) {
+  if (state_ != State::Closed) Close();
+  name_ = name;
+  try {
+    file_ = platform::File(name, mode);
+  } catch (const platform::OsError& error) {
+    throw InOutError(InOutCodeOf(error.code()), name_);
+  }
+  if (!buffer_) buffer_ = std::make_unique<char[]>(bufferSize_);
+  next_ = end_ = buffer_.get();
+  nextCr_ = nextLf_ = nextEof_ = nullptr;
+  used_ = 0;
+  state_ = state;
+}
+
+void LineFile::RequireReading() const {
+  if (state_ == State::Closed) throw InOutError(io_code::kFileNotOpen, name_);
+  if (state_ == State::Writing) throw InOutError(io_code::kNotOpenForInput, name_);
+}
+
+// Refills the buffer when it is used up; false at the end of the file.
+bool LineFile::HaveByte() {
+  if (next_ < end_) return true;
+  size_t count;
+  try {
+    count = file_.Read(buffer_.get(), bufferSize_);
+  } catch (const platform::OsError& error) {
+    throw InOutError(InOutCodeOf(error.code()), name_);
+  }
+  next_ = buffer_.get();
+  end_ = next_ + count;
+  nextCr_ = nextLf_ = nextEof_ = nullptr;
+  return count > 0;
+}
+
+const char* LineFile::NextLineEnd() {
+  if (!nextCr_ || nextCr_ < next_) nextCr_ = Find(next_, end_, kCr);
+  if (!nextLf_ || nextLf_ < next_) nextLf_ = Find(next_, end_, kLf);
+  if (!nextEof_ || nextEof_ < next_) nextEof_ = Find(next_, end_, kCtrlZ);
+  return std::min({nextCr_, nextLf_, nextEof_});
+}
+
+bool LineFile::AtEnd() {
+  RequireReading();
+  return !HaveByte() || *next_ == kCtrlZ;
+}
+
+std::string LineFile::ReadLine() {
+  std::string line;
+  ReadLine(line);
+  return line;
+}
+
+void LineFile::ReadLine(std::string& line) {
+  RequireReading();
+  line.clear();
+  if (AtEnd()) return;
+  for (;;) {
+    const char* stop = NextLineEnd();
+    line.append(next_, stop);
+    next_ = stop;
+    if (stop < end_) break;
+    if (!HaveByte()) return;
+  }
+  ConsumeLineEnd();
+}
+
+// A Ctrl-Z stays: it ends everything behind it.
+void LineFile::ConsumeLineEnd() {
+  char byte = *next_;
+  if (byte == kCtrlZ) return;
+  ++next_;
+  if (byte == kCr && HaveByte() && *next_ == kLf) ++next_;
+}
+
+void LineFile::WriteLine(std::string_view text) {
+  if (state_ == State::Closed) throw InOutError(io_code::kFileNotOpen, name_);
+  if (state_ == State::Reading) throw InOutError(io_code::kNotOpenForOutput, name_);
+  Put(text.data(), text.size());
+  Put("\r\n", 2);
+}
+
+void LineFile::Put(const char* data, size_t size) {
+  while (size > 0) {
+    if (used_ == bufferSize_) Flush();
+    size_t count = std::min(size, bufferSize_ - used_);
+    std::memcpy(buffer_.get() + used_, data, count);
+    used_ += count;
+    data += count;
+    size -= count;
+  }
+}
+
+// A write that fails or falls short is a full disk, whatever the system says.
+void LineFile::Flush() {
+  size_t count = std::exchange(used_, 0);
+  if (count == 0) return;
+  try {
+    file_.Write(buffer_.get(), count);
+  } catch (const platform::OsError&) {
+    throw InOutError(io_code::kDiskFull, name_);
+  }
+}
+
+void LineFile::Close() {
+  if (state_ == State::Closed) throw InOutError(io_code::kFileNotOpen, name_);
+  std::optional<InOutError> failure;
+  if (state_ == State::Writing) {
+    try {
+      Flush();
+    } catch (const InOutError& error) {
+      failure = error;
+    }
+  }
+  state_ = State::Closed;
+  try {
+    file_.Close();
+  } catch (const platform::OsError& error) {
+    if (!failure) failure = InOutError(InOutCodeOf(error.code()), name_);
+  }
+  file_ = platform::File();
+  if (failure) throw *failure;
+}
+
+}  // namespace kombiva

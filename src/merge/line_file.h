@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/file.h"
+
+namespace kombiva {
+
+// A CSV file read or written one line at a time, as bytes. Reading, a line
+// ends at CR LF, a lone LF or a lone CR, and a Ctrl-Z ends the readable
+// content; writing, every line gets CR LF. Nothing converts character sets.
+// Every failure throws InOutError naming the file.
+class LineFile {
+ public:
+  static constexpr size_t kDefaultBufferSize = 64 * 1024;
+
+  explicit LineFile(size_t bufferSize = kDefaultBufferSize);
+  // Writes out what is still buffered, ignoring failures: on the normal
+  // path the owner calls Close, which reports them.
+  ~LineFile();
+  LineFile(const LineFile&) = delete;
+  LineFile& operator=(const LineFile&) = delete;
+
+  void OpenRead(const std::string& name);    // an existing file
+  void OpenWrite(const std::string& name);   // created, or emptied if it exists
+  void OpenAppend(const std::string& name);  // an existing file, behind its last byte
+
+  // The next line without its line end; the empty text at the end.
+  std::string ReadLine();
+  void ReadLine(std::string& line);
+  bool AtEnd();
+
+  void WriteLine(std::string_view text);
+
+  // Writes out the buffer and releases the file, also when the write fails.
+  void Close();
+
+ private:
+  enum class State { Closed, Reading, Writing };
+
+  void Open(const std::string& name, platform::File::Mode mode, State state);
+  void RequireReading() const;
+  bool HaveByte();
+  const char* NextLineEnd();
+  void ConsumeLineEnd();
+  void Put(const char* data, size_t size);
+  void Flush();
+
+  size_t bufferSize_;
+  std::unique_ptr<char[]> buffer_;
+  State state_ = State::Closed;
+  std::string name_;
+  platform::File file_;
+  // Reading: the unread bytes are [next_, end_). Writing: used_ bytes wait.
+  const char* next_ = nullptr;
+  const char* end_ = nullptr;
+  size_t used_ = 0;
+  // Where the next CR, LF and Ctrl-Z lie in the buffer (end_ if none, null
+  // if not searched yet), so that each is searched for once per refill,
+  // however short the lines.
+  const char* nextCr_ = nullptr;
+  const char* nextLf_ = nullptr;
+  const char* nextEof_ = nullptr;
+};
+
+}  // namespace kombiva

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/error.h"
+#include "merge/certificate.h"
+#include "platform/file_system.h"
+#include "support/test_support.h"
+
+namespace kombiva {
+namespace {
+
+using test::ShellQuote;
+using test::WriteFile;
+
+const std::string kHeader = "Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;TSE_ID;TSE_SERIAL;TSE_SIG_ALGO;TSE_ZEITFORMAT;"
+                            "TSE_PD_ENCODING;TSE_PUBLIC_KEY;TSE_ZERTIFIKAT_I;TSE_ZERTIFIKAT_II\r\n";
+const std::string kFront = "K1;2026-01-02;1;1;\"S\";\"ecdsa\";\"utcTime\";\"UTF-8\";\"QUJD\";";
+
+// Packs files (name, bytes) as a gzip-compressed TAR with the system's tar.
+class CertificateTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!test::HaveCommand("tar") || !test::HaveCommand("gzip")) GTEST_SKIP() << "needs tar and gzip";
+    context.paths = WorkingPathsIn(base / "work/");
+    context.TSE_ZERTIFIKAT_new = "OLD";
+  }
+
+  std::string Pack(const std::vector<std::pair<std::string, std::string>>& files) {
+    std::string source = base / ("source" + std::to_string(++packed) + "/");
+    std::string names;
+    for (const auto& [name, bytes] : files) {
+      platform::CreateFolders(source + name.substr(0, name.find_last_of('/') + 1));
+      WriteFile(source + name, bytes);
+      names += " " + ShellQuote(name);
+    }
+    std::string archive = base / ("input" + std::to_string(packed) + ".tgz");
+    auto result = test::RunCommand("tar -czf " + ShellQuote(archive) + " -C " + ShellQuote(source) + names);
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    return archive;
+  }
+
+  std::string ValueFor(const std::string& tse) {
+    context.TSE_ZERTIFIKAT_new = "OLD";
+    GetLastCertificate(Pack({{"tse.csv", tse}}), context);
+    return context.TSE_ZERTIFIKAT_new;
+  }
+
+  test::ScratchFolder base;
+  MergeContext context;
+  int packed = 0;
+};
+
+TEST_F(CertificateTest, TakesTheLastRecordBehindItsNinthSemicolon) {
+  struct Case {
+    const char* name;
+    std::string tse;
+    std::string value;
+  } cases[] = {
+      {"one record over five lines",
+       kHeader + kFront + "\"-----BEGIN CERTIFICATE-----\r\nMIIB\nQUJD\rRUZH\r\n-----END CERTIFICATE-----\";\"\"\r\n",
+       "\"-----BEGIN CERTIFICATE-----MIIBQUJDRUZH-----END CERTIFICATE-----\";\"\""},
+      {"two records: the second counts",
+       kHeader + kFront + "\"FIRST\r\nONE\";\"\"\r\n" + kFront + "\"SECOND\r\nONE\";\"\"\r\n",
+       "\"SECONDONE\";\"\""},
+      {"header only", kHeader, ""},
+      {"empty file", "", ""},
+      {"an empty last line is the last record", kHeader + kFront + "\"C\";\"\"\r\n\r\n", ""},
+      {"no record-end mark: everything to the end is joined",
+       kHeader + kFront + "\"A\";\"x\"\r\n" + kFront + "\"B\";\"\"\r\n",
+       "\"A\";\"x\"" + kFront + "\"B\";\"\""},
+      {"last record without the mark",
+       kHeader + kFront + "\"A\";\"\"\r\n" + kFront + "\"B\r\nC\r\n", "\"BC"},
+      {"every semicolon counts, quoted ones too",
+       kHeader + "K1;\"a;b\";1;1;\"S\";\"e\";\"u\";\"U\";\"KEY\";\"C\";\"\"\r\n", "\"KEY\";\"C\";\"\""},
+      {"ninth semicolon is the last byte", kHeader + kFront, ""},
+      {"fewer than nine semicolons", kHeader + "K1;D;1\r\n", ""},
+      {"last line without line end", kHeader + kFront + "\"C\";\"\"", "\"C\";\"\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ValueFor(c.tse), c.value);
+  }
+}
+
+TEST_F(CertificateTest, ValueStaysWhenTheInputCarriesNoTseCsvAtItsTop) {
+  GetLastCertificate(Pack({{"lines.csv", "H\r\n"}}), context);
+  EXPECT_EQ(context.TSE_ZERTIFIKAT_new, "OLD");
+  GetLastCertificate(Pack({{"sub/tse.csv", kHeader + kFront + "\"C\";\"\"\r\n"}}), context);
+  EXPECT_EQ(context.TSE_ZERTIFIKAT_new, "OLD");
+  EXPECT_TRUE(platform::FileExists(context.paths.temp2 + "sub/tse.csv"));
+}
+
+TEST_F(CertificateTest, ATseCsvLeftInTheFolderByAnEarlierRunIsRead) {
+  platform::CreateFolders(context.paths.temp2);
+  WriteFile(context.paths.temp2 + "TSE.CSV", kHeader + kFront + "\"LEFT\";\"\"\r\n");
+  GetLastCertificate(Pack({{"lines.csv", "H\r\n"}}), context);
+  EXPECT_EQ(context.TSE_ZERTIFIKAT_new, "\"LEFT\";\"\"");
+}
+
+TEST_F(CertificateTest, AFailedUnpackingPassesAndKeepsTheValue) {
+  EXPECT_THROW(GetLastCertificate(base / "missing.tgz", context), Error);
+  EXPECT_EQ(context.TSE_ZERTIFIKAT_new, "OLD");
+}
+
+}  // namespace
+}  // namespace kombiva
