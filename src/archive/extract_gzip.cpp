@@ -1,9 +1,94 @@
 #include "archive/extract_gzip.h"
 
-#include "base/error.h"
+#include <zlib.h>
+
+#include <memory>
+#include <string_view>
+
+#include "archive/archive_errors.h"
+#include "archive/gzip_header.h"
+#include "archive/stream.h"
+#include "archive/tar_archive.h"
+#include "platform/file.h"
+#include "platform/file_system.h"
 
 namespace kombiva {
+namespace {
 
-void ExtractGZip(const std::string&, const std::string&) { throw Error("not built yet"); }
+constexpr int kReadSize = 1024;
+// zlib's own buffers; larger than its default so that big inputs need
+// fewer system calls. It doesn't change what the reads deliver.
+constexpr unsigned kGzipBufferSize = 1u << 16;
+
+struct GzCloser {
+  void operator()(gzFile_s* file) const { gzclose(file); }
+};
+using GzFile = std::unique_ptr<gzFile_s, GzCloser>;
+
+void CheckInput(const std::string& gzipfilename) {
+  try {
+    platform::File input(gzipfilename, platform::File::Mode::Read);
+    CheckGzipHeader(input);
+  } catch (const platform::OsError&) {
+    throw CouldNotOpenGzipFile(gzipfilename);
+  }
+}
+
+// The whole decompressed content. Input without the gzip signature comes
+// through unchanged (zlib's transparent mode). Damaged or cut-short data
+// ends the reading quietly with what came before it.
+std::string ReadDecompressed(const std::string& gzipfilename) {
+  GzFile input(gzopen(platform::NativePath(gzipfilename).c_str(), "rb"));
+  if (!input) throw CouldNotOpenGzipFile(gzipfilename);
+  gzbuffer(input.get(), kGzipBufferSize);
+  std::string content;
+  char chunk[kReadSize];
+  int n;
+  do {
+    n = gzread(input.get(), chunk, kReadSize);
+    if (n > 0) content.append(chunk, static_cast<size_t>(n));
+  } while (n == kReadSize);
+  return content;
+}
+
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+// Whether a part of the name between separators is "..": such an entry
+// would land outside the target folder.
+bool LeavesTargetFolder(const std::string& name) {
+  size_t start = 0;
+  for (size_t i = 0; i <= name.size(); ++i) {
+    if (i < name.size() && !IsSeparator(name[i])) continue;
+    if (std::string_view(name).substr(start, i - start) == "..") return true;
+    start = i + 1;
+  }
+  return false;
+}
+
+void UnpackEntry(TTarArchive& archive, const std::string& path) {
+  size_t cut = path.find_last_of("/\\");
+  if (cut != std::string::npos && cut > 0) platform::CreateFolders(path.substr(0, cut));
+  // A name that ends in a separator only asks for its folders.
+  if (cut == std::string::npos || cut + 1 < path.size()) archive.ReadFile(path);
+}
+
+void UnpackArchive(MemoryStream& content, const std::string& BasePath) {
+  TTarArchive archive(content);
+  TTarDirRec DirRec;
+  ClearDirRec(DirRec);
+  while (archive.FindNext(DirRec)) {
+    if (LeavesTargetFolder(DirRec.Name)) continue;
+    UnpackEntry(archive, BasePath + DirRec.Name);
+  }
+}
+
+}  // namespace
+
+void ExtractGZip(const std::string& gzipfilename, const std::string& BasePath) {
+  CheckInput(gzipfilename);
+  MemoryStream content(ReadDecompressed(gzipfilename));
+  if (content.Size() == 0) return;
+  UnpackArchive(content, BasePath);
+}
 
 }  // namespace kombiva

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+namespace kombiva {
+
+// Writes every file directly in the folder TarArchiveName (which ends in a
+// separator; subfolders left out) into the TAR file TarFileName, under
+// their bare names, in the order of their upper-case names. The file
+// appears complete or not at all: an earlier file at that path stays
+// untouched on any failure. Throws kombiva::Error.
+void CreateTarArchive(const std::string& TarArchiveName, const std::string& TarFileName);
+
+}  // namespace kombiva

@@ -1,0 +1,54 @@
+#include "archive/stream.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "base/error.h"
+#include "platform/os_error.h"
+
+namespace kombiva {
+
+void Stream::ReadBuffer(void* data, size_t size) {
+  if (Read(data, size) != size) throw Error(kStreamReadError);
+}
+
+void Stream::WriteBuffer(const void* data, size_t size) {
+  if (Write(data, size) != size) throw Error(kStreamWriteError);
+}
+
+size_t MemoryStream::Read(void* data, size_t size) {
+  if (position_ >= Size()) return 0;
+  size_t n = std::min(size, static_cast<size_t>(Size() - position_));
+  std::memcpy(data, bytes_.data() + position_, n);
+  position_ += static_cast<int64_t>(n);
+  return n;
+}
+
+size_t MemoryStream::Write(const void* data, size_t size) {
+  size_t end = static_cast<size_t>(position_) + size;
+  if (end > bytes_.size()) bytes_.resize(end);
+  std::memcpy(bytes_.data() + position_, data, size);
+  position_ = static_cast<int64_t>(end);
+  return size;
+}
+
+void MemoryStream::Seek(int64_t position) { position_ = std::max<int64_t>(position, 0); }
+
+size_t FileStream::Read(void* data, size_t size) {
+  try {
+    return file_.Read(data, size);
+  } catch (const platform::OsError&) {
+    throw Error(kStreamReadError);
+  }
+}
+
+size_t FileStream::Write(const void* data, size_t size) {
+  try {
+    file_.Write(data, size);
+    return size;
+  } catch (const platform::OsError&) {
+    return 0;  // the caller reports the refused write
+  }
+}
+
+}  // namespace kombiva

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/file.h"
+
+namespace kombiva {
+
+inline constexpr const char* kStreamReadError = "Stream read error";
+inline constexpr const char* kStreamWriteError = "Stream write error";
+
+// A seekable sequence of bytes. The TAR reader and writer work on these so
+// that they never open files themselves and run on memory in tests.
+class Stream {
+ public:
+  virtual ~Stream() = default;
+
+  // Reads up to `size` bytes; fewer only at the end. A failure of the
+  // medium throws Error(kStreamReadError).
+  virtual size_t Read(void* data, size_t size) = 0;
+  // Returns how many bytes were taken: fewer than `size` when the medium
+  // refuses the rest (a full disk, for example).
+  virtual size_t Write(const void* data, size_t size) = 0;
+
+  virtual void Seek(int64_t position) = 0;
+  virtual int64_t Position() const = 0;
+  virtual int64_t Size() const = 0;
+
+  // All `size` bytes, or Error(kStreamReadError).
+  void ReadBuffer(void* data, size_t size);
+  // All `size` bytes, or Error(kStreamWriteError).
+  void WriteBuffer(const void* data, size_t size);
+};
+
+// Bytes held in memory. Writing past the end extends them; seeking past the
+// end is allowed and reads nothing there.
+class MemoryStream : public Stream {
+ public:
+  MemoryStream() = default;
+  explicit MemoryStream(std::string bytes) : bytes_(std::move(bytes)) {}
+
+  size_t Read(void* data, size_t size) override;
+  size_t Write(const void* data, size_t size) override;
+  void Seek(int64_t position) override;
+  int64_t Position() const override { return position_; }
+  int64_t Size() const override { return static_cast<int64_t>(bytes_.size()); }
+
+  const std::string& Bytes() const { return bytes_; }
+
+ private:
+  std::string bytes_;
+  int64_t position_ = 0;
+};
+
+// A stream over a file that its caller opened and keeps owning.
+class FileStream : public Stream {
+ public:
+  explicit FileStream(platform::File& file) : file_(file) {}
+
+  size_t Read(void* data, size_t size) override;
+  size_t Write(const void* data, size_t size) override;
+  void Seek(int64_t position) override { file_.Seek(position); }
+  int64_t Position() const override { return file_.Position(); }
+  int64_t Size() const override { return file_.Size(); }
+
+ private:
+  platform::File& file_;
+};
+
+}  // namespace kombiva

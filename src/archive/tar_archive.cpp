@@ -1,0 +1,77 @@
+#include "archive/tar_archive.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "archive/archive_errors.h"
+#include "archive/tar_header.h"
+#include "platform/file.h"
+
+namespace kombiva {
+namespace {
+
+// Each piece is read completely before it is written, so a target file
+// ends with the last complete piece when the archive is cut short.
+constexpr int64_t kCopyPiece = 131072;
+
+platform::File CreateTargetFile(const std::string& path) {
+  try {
+    return platform::File(path, platform::File::Mode::Create);
+  } catch (const platform::OsError& error) {
+    throw UnableToCreateFile(path, error);
+  }
+}
+
+void CloseWrittenFile(platform::File& file) {
+  try {
+    file.Close();
+  } catch (const platform::OsError&) {
+    throw Error(kStreamWriteError);  // the system couldn't store what it took
+  }
+}
+
+}  // namespace
+
+TTarArchive::TTarArchive(Stream& stream) : FStream(stream) { Reset(); }
+
+void TTarArchive::Reset() {
+  FStream.Seek(0);
+  FBytesToGo = 0;
+}
+
+bool TTarArchive::FindNext(TTarDirRec& DirRec) {
+  if (FBytesToGo > 0) FStream.Seek(FStream.Position() + Records(FBytesToGo) * kBlockSize);
+  FBytesToGo = 0;
+  int64_t position = FStream.Position();
+  TarHeader header;
+  if (FStream.Read(&header, sizeof header) < sizeof header) return false;
+  if (header.name[0] == '\0') return false;
+  DirRec = ReadTarHeader(header);
+  DirRec.FilePos = position;
+  // A size field that folds to a negative number announces no data.
+  if (HasData(DirRec.FileType)) FBytesToGo = std::max<int64_t>(DirRec.Size, 0);
+  return true;
+}
+
+void TTarArchive::ReadFile(Stream& Target) {
+  if (FBytesToGo == 0) return;
+  int64_t total = FBytesToGo;
+  std::vector<char> piece(static_cast<size_t>(std::min(total, kCopyPiece)));
+  for (int64_t left = total; left > 0;) {
+    size_t n = static_cast<size_t>(std::min(left, kCopyPiece));
+    FStream.ReadBuffer(piece.data(), n);
+    Target.WriteBuffer(piece.data(), n);
+    left -= static_cast<int64_t>(n);
+  }
+  FStream.Seek(FStream.Position() + Records(total) * kBlockSize - total);
+  FBytesToGo = 0;
+}
+
+void TTarArchive::ReadFile(const std::string& Filename) {
+  platform::File file = CreateTargetFile(Filename);
+  FileStream target(file);
+  ReadFile(target);
+  CloseWrittenFile(file);
+}
+
+}  // namespace kombiva

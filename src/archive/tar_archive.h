@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "archive/stream.h"
+#include "archive/tar_dir_rec.h"
+
+namespace kombiva {
+
+// Walks the entries of a TAR archive on a stream that the caller owns and
+// that holds the archive from position 0. Any block whose first byte is not
+// 0 counts as a header; neither checksum nor magic decides anything. The walk
+// ends quietly at a zero block or where the stream ends.
+class TTarArchive {
+ public:
+  explicit TTarArchive(Stream& stream);
+  TTarArchive(const TTarArchive&) = delete;
+  TTarArchive& operator=(const TTarArchive&) = delete;
+
+  // Back to the first header, nothing pending.
+  void Reset();
+  // Reads the next header into DirRec; false when the walk is over. Data of
+  // the previous entry that wasn't read is skipped.
+  bool FindNext(TTarDirRec& DirRec);
+  // Copies the current entry's data to Target. Throws Error("Stream read
+  // error") if the archive ends inside it and Error("Stream write error")
+  // if Target refuses it.
+  void ReadFile(Stream& Target);
+  // Creates or replaces the file and copies the entry's data into it; the
+  // file is created, empty, also for entries without data.
+  void ReadFile(const std::string& Filename);
+
+ private:
+  Stream& FStream;
+  int64_t FBytesToGo = 0;  // data of the current entry not yet consumed
+};
+
+}  // namespace kombiva

@@ -1,0 +1,108 @@
+#include "archive_test_util.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <stdexcept>
+
+#include "archive/tar_archive.h"
+#include "base/error.h"
+#include "archive/tar_header.h"
+#include "archive/tar_writer.h"
+#include "support/test_support.h"
+
+namespace kombiva::test {
+
+std::string WriterArchive(const std::vector<TarEntry>& entries) {
+  MemoryStream archive;
+  TTarWriter writer(archive);
+  for (const TarEntry& entry : entries) {
+    MemoryStream data(entry.data);
+    writer.AddStream(data, entry.name, TDateTime{std::chrono::seconds{1700000000}});
+  }
+  writer.Finalize();
+  return archive.Bytes();
+}
+
+std::string HeaderBlock(const std::string& name, char typeflag, int64_t size) {
+  TTarDirRec DirRec;
+  DirRec.Name = name;
+  DirRec.Size = size;
+  DirRec.Permissions = kAllPermissions;
+  DirRec.Magic = "ustar";
+  TarHeader header = MakeTarHeader(DirRec);
+  header.typeflag = typeflag;
+  OctalN(HeaderChecksum(header), header.chksum);
+  return std::string(reinterpret_cast<const char*>(&header), sizeof header);
+}
+
+std::string DataBlocks(const std::string& data) {
+  return data + std::string(static_cast<size_t>(Records(static_cast<int64_t>(data.size())) * kBlockSize) - data.size(), '\0');
+}
+
+std::string EndMarker() { return std::string(2 * kBlockSize, '\0'); }
+
+std::string ErrorOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const Error& error) {
+    return error.what();
+  }
+  return "no error";
+}
+
+std::string ReaderListing(const std::string& archive) {
+  MemoryStream stream(archive);
+  TTarArchive reader(stream);
+  TTarDirRec DirRec;
+  std::string listing;
+  while (reader.FindNext(DirRec)) {
+    MemoryStream data;
+    reader.ReadFile(data);
+    listing += DirRec.Name + "|" + std::to_string(DirRec.Size) + "|" + TypeCharacter(DirRec.FileType) + "|" +
+               (DirRec.ChecksumOK ? "ok" : "bad") + "|" + data.Bytes() + "\n";
+  }
+  return listing;
+}
+
+std::string TreeListing(const std::string& folder) {
+  std::vector<std::string> lines;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    std::string relative = entry.path().lexically_relative(folder).generic_string();
+    if (entry.is_directory()) {
+      lines.push_back(relative + "/");
+    } else {
+      lines.push_back(relative + "=" + ReadFile(entry.path().string()));
+    }
+  }
+  std::sort(lines.begin(), lines.end());
+  std::string listing;
+  for (const std::string& line : lines) listing += line + "\n";
+  return listing;
+}
+
+std::string Gzip(const std::string& bytes) {
+  z_stream stream{};
+  constexpr int kGzipWindow = 15 + 16;  // window bits plus 16: gzip wrapper
+  if (deflateInit2(&stream, 6, Z_DEFLATED, kGzipWindow, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+    throw std::runtime_error("deflateInit2 failed");
+  }
+  std::string out(deflateBound(&stream, bytes.size()), '\0');
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+  stream.avail_in = static_cast<uInt>(bytes.size());
+  stream.next_out = reinterpret_cast<Bytef*>(out.data());
+  stream.avail_out = static_cast<uInt>(out.size());
+  int result = deflate(&stream, Z_FINISH);
+  out.resize(stream.total_out);
+  deflateEnd(&stream);
+  if (result != Z_STREAM_END) throw std::runtime_error("deflate failed");
+  return out;
+}
+
+size_t RefusingStream::Write(const void* data, size_t size) {
+  size_t room = Position() < static_cast<int64_t>(capacity_) ? capacity_ - static_cast<size_t>(Position()) : 0;
+  return MemoryStream::Write(data, std::min(size, room));
+}
+
+}  // namespace kombiva::test

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "archive/stream.h"
+#include "archive/tar_dir_rec.h"
+
+namespace kombiva::test {
+
+struct TarEntry {
+  std::string name;
+  std::string data;
+};
+
+// An archive as the writer makes it, all entries regular files with
+// mtime 1700000000.
+std::string WriterArchive(const std::vector<TarEntry>& entries);
+
+// One header block, made by the library's header builder, with a name,
+// type character and size of our choice; other fields as the writer sets
+// them.
+std::string HeaderBlock(const std::string& name, char typeflag, int64_t size);
+// Data padded with zeros to whole blocks.
+std::string DataBlocks(const std::string& data);
+std::string EndMarker();
+
+// The message of the Error that `action` throws, or "no error".
+std::string ErrorOf(const std::function<void()>& action);
+
+// Walks an archive with the reader and renders each entry as one line:
+// "name|size|type character|checksum ok|data" (data only for entries that
+// carry some).
+std::string ReaderListing(const std::string& archive);
+
+// The files and folders below `folder`, one per line, sorted: "a/" for a
+// folder, "a/b.csv=content" for a file.
+std::string TreeListing(const std::string& folder);
+
+// The bytes compressed as a gzip file of one member.
+std::string Gzip(const std::string& bytes);
+
+// A memory stream whose medium is full after `capacity` bytes.
+class RefusingStream : public MemoryStream {
+ public:
+  explicit RefusingStream(size_t capacity) : capacity_(capacity) {}
+  size_t Write(const void* data, size_t size) override;
+
+ private:
+  size_t capacity_;
+};
+
+}  // namespace kombiva::test
