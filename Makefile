@@ -36,5 +36,10 @@ test-asan: bootstrap
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure
 
+# Pictures of the window in docs/, taken under a virtual X server.
+screenshots: build
+	$(call build,$(BUILD)) --target kombiva-screenshots
+	@scripts/screenshots.sh $(BUILD)/bin
+
 clean:
 	rm -rf build

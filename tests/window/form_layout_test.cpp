@@ -82,9 +82,16 @@ class FormLayoutTest : public QObject {
     if (auto* label = qobject_cast<QLabel*>(control)) {
       QCOMPARE(label->text(), text);
       QCOMPARE(label->wordWrap(), size.isValid());
-      if (label->wordWrap()) QCOMPARE(label->alignment(), Qt::AlignLeft | Qt::AlignTop);
+      if (label->wordWrap()) {
+        QCOMPARE(label->alignment(), Qt::AlignLeft | Qt::AlignTop);
+        // A last line of blanks may be cut off unseen.
+        label->setText(text.trimmed());
+        QVERIFY2(label->heightForWidth(label->width()) <= label->height(), "text clipped");
+        label->setText(text);
+      }
     } else if (auto* button = qobject_cast<QPushButton*>(control)) {
       QCOMPARE(button->text(), text);
+      QVERIFY2(button->fontMetrics().horizontalAdvance(text) < button->width(), "text clipped");
     }
     if (calibri) {
       const QFontInfo font(control->font());

@@ -13,6 +13,7 @@
 
 #include "app/window/proposed_name.h"
 #include "app/window/window_dialogs.h"
+#include "app/window/wrapping_label.h"
 
 namespace kombiva {
 
@@ -56,19 +57,11 @@ QFont StepFont() {
   return font;
 }
 
-QLabel* MakeLabel(QWidget* form, const char* name, const QString& text, QRect place) {
-  auto* label = new QLabel(text, form);
+QLabel* MakeWrappingLabel(QWidget* form, const char* name, const char* text, QRect place) {
+  auto* label = new WrappingLabel(QString::fromUtf8(text), form);
   label->setObjectName(name);
-  label->setTextFormat(Qt::PlainText);
-  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   label->setFont(StepFont());
   label->setGeometry(place);
-  return label;
-}
-
-QLabel* MakeStepLabel(QWidget* form, const char* name, const char* text, QRect place) {
-  QLabel* label = MakeLabel(form, name, QString::fromUtf8(text), place);
-  label->setWordWrap(true);
   return label;
 }
 
@@ -103,16 +96,33 @@ TForm1::TForm1(JobSettings settings, WindowDialogs& dialogs, QWidget* parent)
 TForm1::~TForm1() = default;
 
 void TForm1::BuildControls() {
-  LabelText = MakeStepLabel(this, "LabelText", kIntroText, {20, 8, 636, 120});
-  LabelOpen = MakeStepLabel(this, "LabelOpen", kStep1Text, {20, 144, 464, 80});
+  BuildStepControls();
+  BuildStatusControls();
+  // Tab cycles "Abbrechen", "Verarbeitung starten", "Dateien auswählen",
+  // "Dateinamen festlegen"; the labels and the progress bar take no focus.
+  setTabOrder(ButtonBreak, ButtonStart);
+  setTabOrder(ButtonStart, ButtonOpen);
+  setTabOrder(ButtonOpen, ButtonSave);
+  ShowStep(JobStep::ChooseInputs);
+}
+
+void TForm1::BuildStepControls() {
+  LabelText = MakeWrappingLabel(this, "LabelText", kIntroText, {20, 8, 636, 120});
+  LabelOpen = MakeWrappingLabel(this, "LabelOpen", kStep1Text, {20, 144, 464, 80});
   ButtonOpen = MakeButton(this, "ButtonOpen", "Dateien auswählen", {496, 144, 160, 33});
-  LabelSave = MakeStepLabel(this, "LabelSave", kStep2Text, {20, 232, 464, 80});
+  LabelSave = MakeWrappingLabel(this, "LabelSave", kStep2Text, {20, 232, 464, 80});
   ButtonSave = MakeButton(this, "ButtonSave", "Dateinamen festlegen", {496, 232, 160, 33});
-  LabelStart = MakeStepLabel(this, "LabelStart", kStep3Text, {20, 320, 464, 80});
+  LabelStart = MakeWrappingLabel(this, "LabelStart", kStep3Text, {20, 320, 464, 80});
   ButtonStart = MakeButton(this, "ButtonStart", "Verarbeitung starten", {496, 320, 160, 33});
   ButtonBreak = MakeButton(this, "ButtonBreak", "Abbrechen", {496, 367, 160, 33});
-  LabelStatus = MakeLabel(this, "LabelStatus", "LabelStatus", {20, 424, 0, 0});
-  LabelStatus->adjustSize();
+}
+
+void TForm1::BuildStatusControls() {
+  LabelStatus = new QLabel(this);
+  LabelStatus->setObjectName("LabelStatus");
+  LabelStatus->setTextFormat(Qt::PlainText);
+  LabelStatus->setFont(StepFont());
+  LabelStatus->move(20, 424);
 
   ProgressBar1 = new QProgressBar(this);
   ProgressBar1->setObjectName("ProgressBar1");
@@ -125,13 +135,6 @@ void TForm1::BuildControls() {
   LabelVersion->setObjectName("LabelVersion");
   LabelVersion->move(591, 488);
   LabelVersion->adjustSize();
-
-  // Tab cycles "Abbrechen", "Verarbeitung starten", "Dateien auswählen",
-  // "Dateinamen festlegen"; the labels and the progress bar take no focus.
-  setTabOrder(ButtonBreak, ButtonStart);
-  setTabOrder(ButtonStart, ButtonOpen);
-  setTabOrder(ButtonOpen, ButtonSave);
-  ShowStep(JobStep::ChooseInputs);
 }
 
 void TForm1::FormCreate() {

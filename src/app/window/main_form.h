@@ -39,6 +39,8 @@ class TForm1 : public QWidget, public RunChannels {
 
  private:
   void BuildControls();
+  void BuildStepControls();
+  void BuildStatusControls();
   void FormCreate();
   void CentreOnScreen();
   void ButtonOpenClick();

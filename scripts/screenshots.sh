@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Saves pictures of the real window into docs/: step 1, a run under way and a
+# finished run. The window runs under a virtual X server, so no display is
+# needed. Usage: scripts/screenshots.sh BIN_FOLDER (make screenshots does it).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bin="${1:?usage: scripts/screenshots.sh BIN_FOLDER}"
+
+if ! command -v xvfb-run >/dev/null 2>&1; then
+  echo "screenshots: xvfb-run is missing (Debian package xvfb)." >&2
+  exit 1
+fi
+mkdir -p docs
+# The real X11 platform, whatever the caller's QT_QPA_PLATFORM says.
+QT_QPA_PLATFORM=xcb xvfb-run --auto-servernum --server-args="-screen 0 1280x1024x24 -dpi 96" \
+  "$bin/kombiva-screenshots" "$PWD/docs"

@@ -1,0 +1,65 @@
+// Pictures of the real window for the README: it runs one job over small
+// exports, the dialogs answered from a script, and saves the window at step 1,
+// while the run is under way and after it.
+#include <QApplication>
+#include <QTest>
+#include <cstdio>
+
+#include "form_harness.h"
+
+using namespace kombiva;
+using namespace kombiva::test;
+
+namespace {
+
+bool Save(QWidget& form, const QString& path) {
+  if (!form.grab().save(path)) {
+    std::fprintf(stderr, "kombiva-screenshots: cannot write %s\n", qPrintable(path));
+    return false;
+  }
+  std::printf("%s\n", qPrintable(path));
+  return true;
+}
+
+QStringList MakeExports(const FormFolders& folders) {
+  QStringList inputs;
+  for (int day = 1; day <= 5; ++day) {
+    const std::string date = "2026010" + std::to_string(day + 1);
+    const std::string name = "export_KASSE01_" + date + "_Z000" + std::to_string(day) + ".tgz";
+    const std::string record = "\"KASSE01\";\"" + date + "T20:00:00\";" + std::to_string(day) +
+                               ";\"Umsatz\";\"\";0;1;11,90;10,00;1,90";
+    inputs << QString::fromStdString(MakeExport(folders, name, record));
+  }
+  return inputs;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: kombiva-screenshots FOLDER\n");
+    return 2;
+  }
+  const QString folder = QString::fromLocal8Bit(argv[1]) + "/";
+
+  FormFolders folders;
+  ScriptedDialogs dialogs;
+  dialogs.inputsToChoose = MakeExports(folders);
+  dialogs.outputToChoose = QString::fromStdString(folders.Path("Gesamtdatei_2026-01.tar"));
+  RecordingForm form(folders.Settings(), dialogs);
+  form.show();
+  if (!QTest::qWaitForWindowExposed(&form) || !Save(form, folder + "window-step1.png")) return 1;
+
+  Click(form, "ButtonOpen");
+  Click(form, "ButtonSave");
+  bool saved = false;
+  // The third input's first pump: it shows its name and 30 %.
+  form.AtPump(7, [&] { saved = Save(form, folder + "window-running.png"); });
+  Click(form, "ButtonStart");
+  if (!dialogs.failuresShown.isEmpty()) {
+    std::fprintf(stderr, "kombiva-screenshots: the run failed: %s\n", qPrintable(dialogs.failuresShown.front()));
+    return 1;
+  }
+  return saved && Save(form, folder + "window-done.png") ? 0 : 1;
+}
