@@ -43,3 +43,10 @@ screenshots: build
 
 clean:
 	rm -rf build
+
+# Merging a year of generated exports through the merge engine, beside `cat`
+# (the exports are made once, in $(BUILD)/bench-data/).
+bench-merge: bootstrap
+	$(call configure,$(BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+	$(call build,$(BUILD)) --target merge_bench
+	$(BUILD)/bin/merge_bench
