@@ -66,19 +66,20 @@ std::string ReaderListing(const std::string& archive) {
   return listing;
 }
 
-std::string TreeListing(const std::string& folder) {
-  std::vector<std::string> lines;
+std::string TreeListing(const std::string& folder, const ContentRenderer& render) {
+  std::vector<std::pair<std::string, std::string>> lines;  // path, line
   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-    std::string relative = entry.path().lexically_relative(folder).generic_string();
+    std::string path = entry.path().lexically_relative(folder).generic_string();
     if (entry.is_directory()) {
-      lines.push_back(relative + "/");
+      lines.emplace_back(path, path + "/");
     } else {
-      lines.push_back(relative + "=" + ReadFile(entry.path().string()));
+      std::string content = ReadFile(entry.path().string());
+      lines.emplace_back(path, path + "=" + (render ? render(path, content) : content));
     }
   }
   std::sort(lines.begin(), lines.end());
   std::string listing;
-  for (const std::string& line : lines) listing += line + "\n";
+  for (const auto& line : lines) listing += line.second + "\n";
   return listing;
 }
 

@@ -34,9 +34,11 @@ std::string ErrorOf(const std::function<void()>& action);
 // carry some).
 std::string ReaderListing(const std::string& archive);
 
-// The files and folders below `folder`, one per line, sorted: "a/" for a
-// folder, "a/b.csv=content" for a file.
-std::string TreeListing(const std::string& folder);
+// The files and folders below `folder`, one per line, sorted by path: "a/"
+// for a folder, "a/b.csv=content" for a file, the content as `render` gives
+// it if there is one.
+using ContentRenderer = std::function<std::string(const std::string& path, const std::string& content)>;
+std::string TreeListing(const std::string& folder, const ContentRenderer& render = {});
 
 // The bytes compressed as a gzip file of one member.
 std::string Gzip(const std::string& bytes);
