@@ -112,6 +112,7 @@ class QtWindowDialogsTest : public QObject {
         QCOMPARE(dialog.windowTitle(), setup.title);
         QCOMPARE(dialog.acceptMode(), QFileDialog::AcceptSave);
         QCOMPARE(dialog.defaultSuffix(), QString());
+        QVERIFY(dialog.testOption(QFileDialog::DontUseNativeDialog));
         QCOMPARE(ShownFilters(dialog), QStringList({"TAR-Dateien (*.tar)"}));
         QLineEdit* name = dialog.findChild<QLineEdit*>("fileNameEdit");
         QCOMPARE(name->text(), setup.proposedName);

@@ -28,6 +28,9 @@ QFileDialog& DialogOf(QWidget& window, const char* name) {
     dialog->setViewMode(QFileDialog::Detail);
     dialog->setSizeGripEnabled(true);
     dialog->setOption(QFileDialog::HideNameFilterDetails);
+    // Qt's own dialog everywhere: the Windows one adds the first filter's
+    // extension to a name typed without one.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
   }
   return *dialog;
 }
