@@ -1,23 +1,227 @@
 #include "app/job.h"
 
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+
+#include "app/export_files.h"
+#include "app/working_folders.h"
+#include "archive/create_tar_archive.h"
+#include "archive/extract_gzip.h"
 #include "base/error.h"
+#include "merge/certificate.h"
+#include "merge/errors.h"
+#include "merge/header_files.h"
+#include "merge/merge_context.h"
+#include "merge/merge_engine.h"
+#include "platform/file_lock.h"
+#include "platform/file_system.h"
 
 namespace kombiva {
+namespace {
 
-// Placeholder until the processing run lands.
+constexpr char kLockFileName[] = "kombiva.lock";
+
+// count x 100 / max, an exact half rounded to the even neighbour (the
+// default rounding of floating point).
+int ProgressPercent(int32_t count, int32_t max) {
+  return static_cast<int>(std::nearbyint(count * 100.0 / max));
+}
+
+std::string BareName(const std::string& path) {
+  auto cut = path.find_last_of("/\\");
+  return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+// A failure's message with the file it concerns in front, unless it names
+// that file already.
+std::string Concerning(const std::string& file, const std::string& message) {
+  if (file.empty() || message.find(file) != std::string::npos) return message;
+  return file + ": " + message;
+}
+
+bool EndsWithTar(const std::string& name) {
+  return name.size() > 4 && platform::UpperCaseName(name.substr(name.size() - 4)) == ".TAR";
+}
+
+}  // namespace
+
 struct Job::State {
   JobSettings settings;
   RunChannels& channels;
+  MergeContext merge;
+  std::optional<platform::FileLock> lock;
   bool running = false;
+  bool stopped = false;
+
+  // The job state; the header flags are numbered from 1.
+  bool UserBreak = false;
+  int32_t MaxBar = 0;
+  int32_t CountBar = 0;
+  std::chrono::steady_clock::time_point StartTime;
+  std::array<bool, kHeaderFlagCount + 1> WriteHeader{};
+
+  const WorkingPaths& paths() const { return merge.paths; }
+
+  void AcquireWorkingFolders();
+  void RefuseOutputInWorkingFolders(const std::string& output) const;
+  void ProcessInput(const std::string& input);
+  void CopyFirstTarFile() const;
+  void MergeExportFiles();
+  void AddMissingOptionalFiles() const;
+  void WriteTotalFile(const std::string& output);
+  void ShowStopped();
+  void EndRun();
 };
 
 Job::Job(JobSettings settings, RunChannels& channels)
-    : state_(std::make_unique<State>(State{std::move(settings), channels})) {}
+    : state_(std::make_unique<State>(State{std::move(settings), channels, {}, {}})) {
+  State& s = *state_;
+  s.merge.paths = WorkingPathsIn(s.settings.workFolder);
+  s.merge.numberFormat = {s.settings.decimalSeparator, s.settings.thousandsSeparator};
+}
+
 Job::~Job() = default;
-void Job::PrepareJob() {}
-void Job::RunJob(const std::vector<std::string>&, const std::string&) { throw Error("not built yet"); }
-void Job::RequestStop() {}
+
+void Job::PrepareJob() {
+  State& s = *state_;
+  s.channels.ShowStatus("");
+  s.StartTime = s.settings.now();
+  s.WriteHeader.fill(true);
+  s.UserBreak = false;
+  s.MaxBar = 0;
+  s.CountBar = 0;
+  s.AcquireWorkingFolders();
+  PrepareWorkingFolders(s.paths(), s.settings.dataFolder);
+  s.channels.PumpEvents();
+}
+
+void Job::RunJob(const std::vector<std::string>& inputs, const std::string& output) {
+  State& s = *state_;
+  if (inputs.empty()) throw Error("No input files were chosen.");
+  s.running = true;
+  s.stopped = false;
+  std::string concerned;  // the file that a failure concerns
+  try {
+    s.channels.ShowStep(JobStep::Running);
+    s.RefuseOutputInWorkingFolders(output);
+    concerned = inputs.back();
+    GetLastCertificate(inputs.back(), s.merge);
+    s.MaxBar = static_cast<int32_t>(inputs.size()) + 5;
+    for (const auto& input : inputs) {
+      concerned = input;
+      s.ProcessInput(input);
+      if (s.UserBreak) break;
+      s.channels.PumpEvents();
+    }
+    concerned.clear();
+    s.AddMissingOptionalFiles();
+    if (s.UserBreak) {
+      s.stopped = true;
+      s.ShowStopped();
+    } else {
+      concerned = output;
+      s.WriteTotalFile(output);
+    }
+  } catch (const std::exception& failure) {
+    s.EndRun();
+    throw Error(Concerning(concerned, failure.what()));
+  }
+  s.EndRun();
+  s.channels.ShowProgress(100);
+  s.channels.PumpEvents();
+}
+
+void Job::RequestStop() { state_->UserBreak = true; }
+
 bool Job::IsRunning() const { return state_->running; }
-bool Job::Stopped() const { return false; }
+
+bool Job::Stopped() const { return state_->stopped; }
+
+void Job::State::AcquireWorkingFolders() {
+  if (lock) return;
+  platform::CreateFolders(settings.workFolder);
+  // Without a lock file (an unwritable folder) there is nothing to guard:
+  // the job fails later where it writes.
+  if (platform::FileLock::TryAcquire(settings.workFolder + kLockFileName, lock) ==
+      platform::FileLock::Outcome::HeldElsewhere) {
+    throw Error("Another Kombiva job is using the working folders in " + settings.workFolder +
+                ". Wait until it has ended, then choose the files again.");
+  }
+}
+
+void Job::State::RefuseOutputInWorkingFolders(const std::string& output) const {
+  for (const auto* folder : {&paths().temp, &paths().temp2, &paths().result}) {
+    if (platform::PathIsInside(output, *folder)) {
+      throw Error("The total file can't be saved in Kombiva's working folder " + *folder +
+                  ", which is removed at the end of the run. Choose another folder.");
+    }
+  }
+}
+
+void Job::State::ProcessInput(const std::string& input) {
+  ++CountBar;
+  channels.ShowProgress(ProgressPercent(CountBar, MaxBar));
+  channels.ShowStatus("Bearbeite Datei " + BareName(input));
+  ExtractGZip(input, paths().temp);
+  channels.PumpEvents();
+  CopyFirstTarFile();
+  channels.PumpEvents();
+  MergeExportFiles();
+  DeleteFolder(paths().temp);
+}
+
+// A TAR file that an export carries (the TSE's own export) goes into the
+// total file unchanged. Names are taken in the order Windows lists them.
+void Job::State::CopyFirstTarFile() const {
+  std::optional<std::string> first;
+  for (const auto& entry : platform::ListFolder(paths().temp)) {
+    if (entry.isFolder || !EndsWithTar(entry.name)) continue;
+    if (!first || platform::UpperCaseName(entry.name) < platform::UpperCaseName(*first)) first = entry.name;
+  }
+  if (first) platform::CopyFileOver(paths().temp + *first, paths().result + *first);
+}
+
+void Job::State::MergeExportFiles() {
+  for (const auto& file : kExportFiles) {
+    std::string name(file.name);
+    if (!platform::FileExists(paths().temp + name)) continue;
+    try {
+      MergeFilesLines(name, WriteHeader[file.headerFlag], merge);
+    } catch (const ConversionError& failure) {
+      throw Error(name + ": " + failure.what());
+    }
+    WriteHeader[file.headerFlag] = false;
+  }
+}
+
+void Job::State::AddMissingOptionalFiles() const {
+  for (auto name : kOptionalFiles) {
+    std::string path = paths().result + std::string(name);
+    if (!platform::FileExists(path)) AddFile(path, paths());
+  }
+}
+
+void Job::State::WriteTotalFile(const std::string& output) {
+  channels.ShowStatus("Erzeuge Gesamtdatei");
+  channels.PumpEvents();
+  CreateTarArchive(paths().result, output);
+  channels.ShowStatus("Datei " + output + " erfolgreich erstellt.");
+}
+
+void Job::State::ShowStopped() {
+  auto seconds = std::chrono::duration_cast<std::chrono::seconds>(settings.now() - StartTime).count();
+  channels.ShowStatus("Abgebrochen nach " + std::to_string(seconds) + " Sekunden!");
+}
+
+// Whatever the outcome: no working files stay behind, the working folders
+// are free for the next job, and the window is back at step 1.
+void Job::State::EndRun() {
+  RemoveWorkingFolders(paths());
+  lock.reset();
+  running = false;
+  channels.ShowStep(JobStep::ChooseInputs);
+}
 
 }  // namespace kombiva

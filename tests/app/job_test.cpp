@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/job.h"
+#include "base/error.h"
 #include "export_builder.h"
 #include "platform/file_system.h"
 #include "support/test_support.h"

@@ -38,22 +38,20 @@ TEST(TotalFileTest, GeneratedExportsMergeIntoATotalFileConsistentWithItsIndex) {
   auto merged = RunCommand(command);
   ASSERT_EQ(merged.exitCode, 0) << merged.output;
 
+  // Every export carries the TSE's own export of its day, named by serial
+  // and date; each is taken over, in the order of the names.
   std::vector<std::string> expected{
       "allocation_groups.csv", "businesscases.csv", "cashpointclosing.csv", "cashregister.csv",
       "cash_per_currency.csv", "datapayment.csv",   "gdpdu-01-09-2004.dtd", "index.xml",
       "itemamounts.csv",       "lines.csv",         "lines_vat.csv",        "location.csv",
       "pa.csv",                "payment.csv",       "references.csv",       "slaves.csv",
       "subitems.csv",          "transactions.csv",  "transactions_tse.csv", "transactions_vat.csv",
-      "tse.csv",               "TSE_41edb636541cc2f8_20260113.tar", "vat.csv"};
+      "tse.csv"};
   auto names = test::TarNames(total);
-  // The TSE's own export is named by its serial; take it from the listing.
-  for (auto& name : expected) {
-    if (name.starts_with("TSE_")) {
-      auto tse = std::find_if(names.begin(), names.end(), [](auto& n) { return n.starts_with("TSE_"); });
-      ASSERT_NE(tse, names.end());
-      name = *tse;
-    }
+  for (int day = 2; day <= 13; ++day) {
+    expected.push_back("TSE_41edb636541cc2f8_202601" + std::string(day < 10 ? "0" : "") + std::to_string(day) + ".tar");
   }
+  expected.push_back("vat.csv");
   EXPECT_EQ(names, expected);
 
   auto check = RunCommand("python3 " + ShellQuote(test::SourceFolder() + "tests/app/total_file_check.py") + " " +
