@@ -1,5 +1,6 @@
 #include "merge/amount_correction.h"
 
+#include <array>
 #include <string_view>
 
 #include "merge/amount_reading.h"
@@ -11,7 +12,7 @@ namespace kombiva {
 namespace {
 
 constexpr int kGrossField = 6;  // BON_BRUTTO
-constexpr int kVatField = 8;    // BON_UST
+constexpr int kVatField = 8;    // BON_UST, the last field read
 
 struct Amount {
   double value;
@@ -31,8 +32,10 @@ Amount ReadField(std::string_view line, FieldSpan field, NumberFormat format) {
 }  // namespace
 
 void CorrectAmounts(std::string& line, NumberFormat format) {
-  FieldSpan grossField = FieldOf(line, kGrossField);
-  FieldSpan vatField = FieldOf(line, kVatField);
+  std::array<FieldSpan, kVatField> fields;
+  SplitFields(line, fields);
+  FieldSpan grossField = fields[kGrossField - 1];
+  FieldSpan vatField = fields[kVatField - 1];
   Amount gross = ReadField(line, grossField, format);
   Amount vat = ReadField(line, vatField, format);
   // The net amount comes from the values as read, not from their rounded forms.

@@ -22,4 +22,15 @@ FieldSpan FieldOf(std::string_view line, int number) {
   return {begin, end == std::string_view::npos ? line.size() : end};
 }
 
+void SplitFields(std::string_view line, std::span<FieldSpan> fields) {
+  size_t begin = 0;
+  size_t position = 0;
+  for (FieldSpan& field : fields) {
+    while (position < line.size() && line[position] != ';') ++position;
+    field = {begin, position};
+    if (position < line.size()) ++position;
+    begin = position;
+  }
+}
+
 }  // namespace kombiva

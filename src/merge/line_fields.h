@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string_view>
 
 namespace kombiva {
@@ -14,6 +15,9 @@ struct FieldSpan {
 };
 
 FieldSpan FieldOf(std::string_view line, int number);
+
+// The spans of fields 1 to fields.size(), in one pass over the line.
+void SplitFields(std::string_view line, std::span<FieldSpan> fields);
 
 // Position of the n-th semicolon (n from 1), or npos when the line has fewer.
 size_t NthSemicolon(std::string_view line, int n);

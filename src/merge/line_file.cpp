@@ -46,7 +46,7 @@ void LineFile::Open(const std::string& name, platform::File::Mode mode, State st
   } catch (const platform::OsError& error) {
     throw InOutError(InOutCodeOf(error.code()), name_);
   }
-  if (!buffer_) buffer_ = std::make_unique<char[]>(bufferSize_);
+  if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(bufferSize_);
   next_ = end_ = buffer_.get();
   nextCr_ = nextLf_ = nextEof_ = nullptr;
   used_ = 0;

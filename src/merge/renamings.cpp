@@ -1,5 +1,6 @@
 #include "merge/renamings.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -13,7 +14,11 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 4> kRenaming
     {"TSE_SERIAL_TSE_SIG_ALGO", "TSE_SERIAL;TSE_SIG_ALGO"},
 }};
 
+constexpr size_t kNone = std::string_view::npos;
+
 char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 bool MatchesAt(std::string_view text, size_t position, std::string_view pattern) {
   for (size_t i = 0; i < pattern.size(); ++i) {
@@ -22,20 +27,33 @@ bool MatchesAt(std::string_view text, size_t position, std::string_view pattern)
   return true;
 }
 
+// The first place at or behind `from` where the pattern may begin. A byte of
+// the pattern that is no letter (`anchor`) matches only itself, so where
+// there is one, the candidates are found by searching for that byte.
+size_t NextCandidate(std::string_view text, std::string_view pattern, size_t anchor, size_t from) {
+  if (from + pattern.size() > text.size()) return kNone;
+  if (anchor == kNone) return from;
+  size_t found = text.find(pattern[anchor], from + anchor);
+  if (found == kNone || found - anchor + pattern.size() > text.size()) return kNone;
+  return found - anchor;
+}
+
 }  // namespace
 
 void ReplaceAllIgnoringCase(std::string& text, std::string_view pattern, std::string_view replacement) {
-  if (pattern.empty() || text.size() < pattern.size()) return;
+  if (pattern.empty()) return;
+  size_t anchor = static_cast<size_t>(std::find_if_not(pattern.begin(), pattern.end(), IsLetter) - pattern.begin());
+  if (anchor == pattern.size()) anchor = kNone;
   std::string result;
   size_t copied = 0;
-  for (size_t i = 0; i + pattern.size() <= text.size();) {
+  for (size_t i = NextCandidate(text, pattern, anchor, 0); i != kNone;) {
     if (!MatchesAt(text, i, pattern)) {
-      ++i;
+      i = NextCandidate(text, pattern, anchor, i + 1);
       continue;
     }
     result.append(text, copied, i - copied).append(replacement);
-    i += pattern.size();
-    copied = i;
+    copied = i + pattern.size();
+    i = NextCandidate(text, pattern, anchor, copied);
   }
   if (copied == 0) return;
   result.append(text, copied);

@@ -110,6 +110,7 @@ TEST(TseRecordTest, OpeningBoundaryIsRemovedSoARecordKeepsItsOwnCertificate) {
       // The same certificate, but no longer a beginning of the new one.
       {Record("\"" + begin + "MIIB" + end + "\";\"\""), Record("\"MIIB" + end + "\";\"\"")},
       {Record("\"-----begin certificate-----MIIB\";\"\""), Record("\"MIIB\";\"\"")},
+      {Record("\"------BEGIN CERTIFICATE-----MIIB\";\"\""), Record("\"-MIIB\";\"\"")},
       {Record("\"\";\"\""), Record(newCertificate)},
   };
   for (const auto& [line, expected] : cases) {
