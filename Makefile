@@ -50,3 +50,17 @@ bench-merge: bootstrap
 	$(call configure,$(BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 	$(call build,$(BUILD)) --target merge_bench
 	$(BUILD)/bin/merge_bench
+
+# Writing and unpacking a TAR of 1 GiB through the archive code, beside `cat`
+# (the files are made once, in $(BUILD)/bench-data/).
+bench-tar: bootstrap
+	$(call configure,$(BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+	$(call build,$(BUILD)) --target tar_bench
+	$(BUILD)/bin/tar_bench
+
+# kombiva-cli from inputs to the total file, beside gzip and a by-hand merge
+# with GNU tar (the exports are made once, in $(BUILD)/bench-data/).
+bench-e2e: build
+	bench/e2e_bench.py $(BUILD)
+
+bench: bench-tar bench-merge bench-e2e

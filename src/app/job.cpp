@@ -1,5 +1,6 @@
 #include "app/job.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -184,9 +185,15 @@ void Job::State::CopyFirstTarFile() const {
 }
 
 void Job::State::MergeExportFiles() {
+  // One listing serves all names; a name is found regardless of letter case.
+  auto entries = platform::ListFolder(paths().temp);
+  auto carried = [&](std::string_view name) {
+    return std::any_of(entries.begin(), entries.end(),
+                       [&](const auto& entry) { return !entry.isFolder && platform::SameName(entry.name, name); });
+  };
   for (const auto& file : kExportFiles) {
+    if (!carried(file.name)) continue;
     std::string name(file.name);
-    if (!platform::FileExists(paths().temp + name)) continue;
     try {
       MergeFilesLines(name, WriteHeader[file.headerFlag], merge);
     } catch (const ConversionError& failure) {

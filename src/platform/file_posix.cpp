@@ -27,13 +27,16 @@ int OpenFlags(File::Mode mode) {
 File::File(std::string_view path, Mode mode) : path_(NativePath(path)) {
   // Windows refuses to write to a file with the read-only attribute, even
   // for an administrator; without write permission bits we do the same.
-  if (mode != Mode::Read && IsReadOnlyFile(path_)) throw MakeOsError(win::kAccessDenied);
+  struct stat info;
+  if (mode != Mode::Read && ::stat(path_.c_str(), &info) == 0 && !S_ISDIR(info.st_mode) &&
+      (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+    throw MakeOsError(win::kAccessDenied);
+  }
   int fd;
   do {
     fd = ::open(path_.c_str(), OpenFlags(mode) | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) throw LastOsError(path_);
-  struct stat info;
   if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
     ::close(fd);
     throw MakeOsError(win::kAccessDenied);  // a folder is no file, as on Windows

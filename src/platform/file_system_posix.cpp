@@ -48,32 +48,37 @@ std::optional<std::string> FindIgnoringCase(const std::string& folder, std::stri
   return std::nullopt;
 }
 
+// A path that is missing as written may exist in other letter case: its
+// folder is resolved first, then the last component looked up there.
+std::string Resolve(const std::string& normal) {
+  if (normal.empty() || normal == "/" || Exists(normal)) return normal;
+  size_t cut = normal.rfind('/');
+  std::string folder = cut == std::string::npos ? "" : cut == 0 ? "/" : Resolve(normal.substr(0, cut));
+  std::string prefix = folder.empty() || folder == "/" ? folder : folder + "/";
+  std::string_view last = std::string_view(normal).substr(cut == std::string::npos ? 0 : cut + 1);
+  if (last != "." && last != "..") {
+    if (auto match = FindIgnoringCase(folder, last)) return prefix + *match;
+  }
+  return prefix + std::string(last);
+}
+
+bool StatIgnoringCase(std::string_view path, struct stat& info) {
+  std::string normal = Normalize(path);
+  return ::stat(normal.c_str(), &info) == 0 || ::stat(NativePath(normal).c_str(), &info) == 0;
+}
+
+bool IsReadOnly(const struct stat& info) {
+  return !S_ISDIR(info.st_mode) && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
 }  // namespace
 
 std::string NativePath(std::string_view path) {
   std::string normal = Normalize(path);
-  if (normal.empty() || Exists(normal)) return normal;
-  // Walk the components; one that is missing as written may exist in other
-  // letter case. Below the first one that is missing altogether nothing exists.
-  std::string resolved = normal[0] == '/' ? "/" : "";
-  size_t position = resolved.size();
-  bool missing = false;
-  while (position < normal.size()) {
-    size_t end = normal.find('/', position);
-    if (end == std::string::npos) end = normal.size();
-    std::string_view part = std::string_view(normal).substr(position, end - position);
-    std::string candidate = resolved + std::string(part);
-    if (!missing && part != "." && part != ".." && !Exists(candidate)) {
-      if (auto match = FindIgnoringCase(resolved, part)) {
-        candidate = resolved + *match;
-      } else {
-        missing = true;
-      }
-    }
-    resolved = std::move(candidate);
-    if (end < normal.size()) resolved += '/';
-    position = end + 1;
-  }
+  bool trailing = normal.size() > 1 && normal.back() == '/';
+  if (trailing) normal.pop_back();
+  std::string resolved = Resolve(normal);
+  if (trailing) resolved += '/';
   return resolved;
 }
 
@@ -87,21 +92,21 @@ std::string ExecutableFolder() {
 
 bool FileExists(std::string_view path) {
   struct stat info;
-  return ::stat(NativePath(path).c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+  return StatIgnoringCase(path, info) && !S_ISDIR(info.st_mode);
 }
 
 bool FolderExists(std::string_view path) {
   struct stat info;
-  return ::stat(NativePath(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  return StatIgnoringCase(path, info) && S_ISDIR(info.st_mode);
 }
 
 bool IsReadOnlyFile(std::string_view path) {
   struct stat info;
-  return ::stat(NativePath(path).c_str(), &info) == 0 && !S_ISDIR(info.st_mode) &&
-         (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+  return StatIgnoringCase(path, info) && IsReadOnly(info);
 }
 
 bool CreateFolders(std::string_view path) {
+  if (FolderExists(path)) return true;
   std::string native = NativePath(path);
   for (size_t end = native.find('/', 1); end != std::string::npos; end = native.find('/', end + 1)) {
     ::mkdir(native.substr(0, end).c_str(), 0777);
@@ -111,10 +116,13 @@ bool CreateFolders(std::string_view path) {
 }
 
 bool RemoveFile(std::string_view path) {
-  std::string native = NativePath(path);
+  std::string native = Normalize(path);
   struct stat info;
-  if (::lstat(native.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return false;
-  if (IsReadOnlyFile(native)) return false;
+  if (::lstat(native.c_str(), &info) != 0) {
+    native = NativePath(native);
+    if (::lstat(native.c_str(), &info) != 0) return false;
+  }
+  if (S_ISDIR(info.st_mode) || (!S_ISLNK(info.st_mode) && IsReadOnly(info))) return false;
   return ::unlink(native.c_str()) == 0;
 }
 

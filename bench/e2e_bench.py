@@ -1,0 +1,98 @@
+#!/usr/bin/env python3
+"""End-to-end benchmark of kombiva-cli on generated daily exports.
+
+    make bench-e2e      (or: bench/e2e_bench.py BUILD_DIR)
+
+For a year of daily exports (365 days at the generator's default size) and
+for 30 large ones (about 5 MB each) it prints the wall time and peak memory
+of kombiva-cli beside
+  (a) the limit: decompressing all inputs to /dev/null with gzip, then
+      writing a file of the total file's size once (synced, as Kombiva does);
+  (b) merging by hand with GNU tar (bench/merge_by_hand.sh), no corrections.
+Each command runs three times; the best time counts. The exports are made
+once, in BUILD_DIR/bench-data/.
+"""
+import gzip
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+GEN_EXPORTS = os.path.join(SOURCE, "..", "shared", "tools", "gen-exports")
+SETS = [
+    ("year", ["--days", "365"]),
+    ("large", ["--days", "30", "--target-mb", "5"]),
+]
+RUNS = 3
+MIB = 1024 * 1024
+
+
+def measure(command):
+    """Wall time in seconds and peak resident memory in bytes of one command."""
+    start = time.perf_counter()
+    process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    _, status, usage = os.wait4(process.pid, 0)
+    wall = time.perf_counter() - start
+    errors = process.stderr.read().decode(errors="replace")
+    process.stderr.close()
+    if status != 0:
+        sys.exit(f"failed: {' '.join(command)}\n{errors}")
+    return wall, usage.ru_maxrss * 1024
+
+
+def best_of(command):
+    runs = [measure(command) for _ in range(RUNS)]
+    return min(wall for wall, _ in runs), max(peak for _, peak in runs)
+
+
+def exports(build, name, options):
+    folder = os.path.join(build, "bench-data", "e2e-" + name)
+    if not os.path.isdir(folder):
+        print(f"generating the {name} set in {folder} ...", flush=True)
+        subprocess.run([sys.executable, GEN_EXPORTS, *options, "--out", folder], check=True,
+                       stdout=subprocess.DEVNULL)
+    return sorted(os.path.join(folder, f) for f in os.listdir(folder) if f.endswith(".tgz"))
+
+
+def limit(inputs, size, scratch):
+    target = os.path.join(scratch, "limit.bin")
+    decompress, _ = best_of(["sh", "-c", 'gzip -dc "$@" >/dev/null', "sh", *inputs])
+    write, _ = best_of(["dd", "if=/dev/zero", "of=" + target, "bs=1M", "count=%d" % -(-size // MIB),
+                        "conv=fsync", "status=none"])
+    return decompress + write
+
+
+def report(name, inputs, cli, scratch):
+    total = os.path.join(scratch, name + ".tar")
+    by_hand = os.path.join(scratch, name + "-by-hand.tar")
+    kombiva, peak = best_of([cli, "-q", "-o", total, *inputs])
+    size = os.path.getsize(total)
+    floor = limit(inputs, size, scratch)
+    hand, _ = best_of([os.path.join(SOURCE, "bench", "merge_by_hand.sh"), by_hand, *inputs])
+    largest = max(len(gzip.decompress(open(i, "rb").read())) for i in inputs)
+    compressed = sum(os.path.getsize(i) for i in inputs)
+    memory_target = 2 * largest + 64 * MIB
+    print(f"\n{name}: {len(inputs)} inputs, {compressed / 1e6:.1f} MB compressed, "
+          f"largest unpacked {largest / 1e6:.1f} MB, total file {size / 1e6:.1f} MB")
+    print(f"  kombiva-cli        {kombiva:8.3f} s   peak memory {peak / MIB:7.1f} MiB")
+    print(f"  limit (gzip + dd)  {floor:8.3f} s   -> kombiva is {kombiva / floor:.2f}x the limit (target <= 2x)")
+    print(f"  by hand (GNU tar)  {hand:8.3f} s   -> kombiva is {hand / kombiva:.2f}x faster "
+          f"(target >= {'3' if name == 'year' else '1'}x)")
+    print(f"  memory target      {memory_target / MIB:8.1f} MiB (2 x largest unpacked input + 64 MiB): "
+          f"{'met' if peak < memory_target else 'MISSED'}")
+
+
+def main():
+    build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(SOURCE, "build", "release"))
+    cli = os.path.join(build, "bin", "kombiva-cli")
+    if not os.path.exists(GEN_EXPORTS):
+        sys.exit("the export generator ../shared/tools/gen-exports is not there")
+    with tempfile.TemporaryDirectory(dir=build) as scratch:
+        for name, options in SETS:
+            report(name, exports(build, name, options), cli, scratch)
+
+
+if __name__ == "__main__":
+    main()
