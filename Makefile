@@ -9,7 +9,7 @@ JOBS ?=
 configure = cmake -S . -B $(1) -G Ninja $(2) $(CMAKE_FLAGS) >/dev/null
 build = cmake --build $(1) $(if $(JOBS),-j $(JOBS))
 
-.PHONY: all bootstrap build run test test-release test-asan bench bench-tar bench-merge bench-e2e screenshots clean
+.PHONY: all bootstrap build run test test-release test-asan bench bench-tar bench-merge bench-e2e screenshots demo clean
 
 all: build
 
@@ -64,3 +64,8 @@ bench-e2e: build
 	bench/e2e_bench.py $(BUILD)
 
 bench: bench-tar bench-merge bench-e2e
+
+# Merges the sample exports in examples/ and lists the total file.
+demo: build
+	$(BUILD)/bin/kombiva-cli -o $(BUILD)/Gesamtdatei.tar examples/*.tgz
+	tar -tvf $(BUILD)/Gesamtdatei.tar
