@@ -2,6 +2,8 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -25,10 +27,28 @@ struct GzCloser {
 };
 using GzFile = std::unique_ptr<gzFile_s, GzCloser>;
 
-void CheckInput(const std::string& gzipfilename) {
+// The content size to expect: the file's own size for plain input, the
+// length the gzip trailer records (modulo 2^32) for compressed input. Only
+// a hint for reserving memory, so a large content isn't copied as it grows.
+int64_t ExpectedContentSize(platform::File& input, bool compressed) {
+  int64_t size = input.Size();
+  if (!compressed) return size;
+  constexpr int64_t kTrailerLength = 4;
+  constexpr int64_t kMostDeflateRatio = 1032;  // a hint beyond this can't be true
+  if (size < kTrailerLength) return 0;
+  unsigned char trailer[kTrailerLength];
+  input.Seek(size - kTrailerLength);
+  if (input.Read(trailer, sizeof trailer) != sizeof trailer) return 0;
+  int64_t length = trailer[0] | trailer[1] << 8 | trailer[2] << 16 | int64_t{trailer[3]} << 24;
+  return std::min(length, size * kMostDeflateRatio);
+}
+
+// Checks the input's gzip header and returns its expected content size.
+int64_t CheckInput(const std::string& gzipfilename) {
   try {
     platform::File input(gzipfilename, platform::File::Mode::Read);
-    CheckGzipHeader(input);
+    bool compressed = CheckGzipHeader(input);
+    return ExpectedContentSize(input, compressed);
   } catch (const platform::OsError&) {
     throw CouldNotOpenGzipFile(gzipfilename);
   }
@@ -37,11 +57,12 @@ void CheckInput(const std::string& gzipfilename) {
 // The whole decompressed content. Input without the gzip signature comes
 // through unchanged (zlib's transparent mode). Damaged or cut-short data
 // ends the reading quietly with what came before it.
-std::string ReadDecompressed(const std::string& gzipfilename) {
+std::string ReadDecompressed(const std::string& gzipfilename, int64_t expectedSize) {
   GzFile input(gzopen(platform::NativePath(gzipfilename).c_str(), "rb"));
   if (!input) throw CouldNotOpenGzipFile(gzipfilename);
   gzbuffer(input.get(), kGzipBufferSize);
   std::string content;
+  content.reserve(static_cast<size_t>(expectedSize));
   char chunk[kReadSize];
   int n;
   do {
@@ -85,8 +106,8 @@ void UnpackArchive(MemoryStream& content, const std::string& BasePath) {
 }  // namespace
 
 void ExtractGZip(const std::string& gzipfilename, const std::string& BasePath) {
-  CheckInput(gzipfilename);
-  MemoryStream content(ReadDecompressed(gzipfilename));
+  int64_t expectedSize = CheckInput(gzipfilename);
+  MemoryStream content(ReadDecompressed(gzipfilename, expectedSize));
   if (content.Size() == 0) return;
   UnpackArchive(content, BasePath);
 }

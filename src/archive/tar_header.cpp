@@ -87,7 +87,7 @@ uint32_t HeaderChecksum(const TarHeader& header) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(&header);
   uint32_t sum = 0;
   for (size_t i = 0; i < kHeaderFieldsSize; ++i) sum += bytes[i];
-  for (unsigned char c : header.chksum) sum -= c;
+  for (char c : header.chksum) sum -= static_cast<unsigned char>(c);
   return sum + sizeof header.chksum * ' ';
 }
 
