@@ -11,6 +11,11 @@ if ! command -v xvfb-run >/dev/null 2>&1; then
   exit 1
 fi
 mkdir -p docs
+# The total file's path shows in the status line; a fixed one keeps the
+# pictures the same from one run to the next.
+total_folder=/tmp/Steuerprüfung
+mkdir -p "$total_folder"
+trap 'rm -f "$total_folder/Gesamtdatei_2026-01.tar"; rmdir "$total_folder" 2>/dev/null || true' EXIT
 # The real X11 platform, whatever the caller's QT_QPA_PLATFORM says.
 QT_QPA_PLATFORM=xcb xvfb-run --auto-servernum --server-args="-screen 0 1280x1024x24 -dpi 96" \
-  "$bin/kombiva-screenshots" "$PWD/docs"
+  "$bin/kombiva-screenshots" "$PWD/docs" "$total_folder/Gesamtdatei_2026-01.tar"

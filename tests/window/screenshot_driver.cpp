@@ -1,6 +1,6 @@
 // Pictures of the real window for the README: it runs one job over small
-// exports, the dialogs answered from a script, and saves the window at step 1,
-// while the run is under way and after it.
+// exports into TOTAL_FILE, the dialogs answered from a script, and saves the
+// window at step 1, while the run is under way and after it.
 #include <QApplication>
 #include <QTest>
 #include <cstdio>
@@ -37,8 +37,8 @@ QStringList MakeExports(const FormFolders& folders) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: kombiva-screenshots FOLDER\n");
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: kombiva-screenshots PICTURE_FOLDER TOTAL_FILE\n");
     return 2;
   }
   const QString folder = QString::fromLocal8Bit(argv[1]) + "/";
@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
   FormFolders folders;
   ScriptedDialogs dialogs;
   dialogs.inputsToChoose = MakeExports(folders);
-  dialogs.outputToChoose = QString::fromStdString(folders.Path("Gesamtdatei_2026-01.tar"));
+  dialogs.outputToChoose = QString::fromLocal8Bit(argv[2]);
   RecordingForm form(folders.Settings(), dialogs);
   form.show();
   if (!QTest::qWaitForWindowExposed(&form) || !Save(form, folder + "window-step1.png")) return 1;
