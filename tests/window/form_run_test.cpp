@@ -26,11 +26,8 @@ std::function<std::chrono::steady_clock::time_point()> ClockStoppedAfter3725Seco
   };
 }
 
-std::string Listing(const std::string& tarFile) {
-  CommandResult listed = RunCommand("tar -tf " + ShellQuote(tarFile));
-  QTest::qVerify(listed.exitCode == 0, "tar -tf", listed.output.c_str(), __FILE__, __LINE__);
-  return listed.output;
-}
+// What GNU tar reads from the total file; its complaint if it can't.
+std::string Listing(const std::string& tarFile) { return RunCommand("tar -tf " + ShellQuote(tarFile)).output; }
 
 std::string Member(const std::string& tarFile, const std::string& name) {
   return RunCommand("tar -xOf " + ShellQuote(tarFile) + " " + ShellQuote(name)).output;
