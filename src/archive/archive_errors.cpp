@@ -6,6 +6,10 @@ Error CouldNotOpenGzipFile(const std::string& path) {
   return Error("Could not open gzip compressed file " + path + ".");
 }
 
+Error DamagedGzipFile(const std::string& path) {
+  return Error("Gzip compressed file " + path + " is damaged or incomplete.");
+}
+
 Error UnableToCreateFile(const std::string& path, const platform::OsError& reason) {
   return Error("Unable to create file \"" + path + "\": " + reason.text());
 }

@@ -10,6 +10,7 @@ namespace kombiva {
 inline constexpr const char* kGzipHeaderUnusable = "Seek in deflate compressed stream failed.";
 
 Error CouldNotOpenGzipFile(const std::string& path);
+Error DamagedGzipFile(const std::string& path);
 Error UnableToCreateFile(const std::string& path, const platform::OsError& reason);
 Error UnableToOpenFile(const std::string& path, const platform::OsError& reason);
 // A TAR header can't describe 8 GiB or more, nor times from 2242-03-16 on.

@@ -54,21 +54,29 @@ int64_t CheckInput(const std::string& gzipfilename) {
   }
 }
 
+struct Content {
+  std::string bytes;
+  bool damaged = false;  // zlib met damaged or cut-short data
+};
+
 // The whole decompressed content. Input without the gzip signature comes
 // through unchanged (zlib's transparent mode). Damaged or cut-short data
-// ends the reading quietly with what came before it.
-std::string ReadDecompressed(const std::string& gzipfilename, int64_t expectedSize) {
+// ends the reading with what came before it.
+Content ReadDecompressed(const std::string& gzipfilename, int64_t expectedSize) {
   GzFile input(gzopen(platform::NativePath(gzipfilename).c_str(), "rb"));
   if (!input) throw CouldNotOpenGzipFile(gzipfilename);
   gzbuffer(input.get(), kGzipBufferSize);
-  std::string content;
-  content.reserve(static_cast<size_t>(expectedSize));
+  Content content;
+  content.bytes.reserve(static_cast<size_t>(expectedSize));
   char chunk[kReadSize];
   int n;
   do {
     n = gzread(input.get(), chunk, kReadSize);
-    if (n > 0) content.append(chunk, static_cast<size_t>(n));
+    if (n > 0) content.bytes.append(chunk, static_cast<size_t>(n));
   } while (n == kReadSize);
+  int status = Z_OK;
+  gzerror(input.get(), &status);
+  content.damaged = status != Z_OK;
   return content;
 }
 
@@ -107,9 +115,14 @@ void UnpackArchive(MemoryStream& content, const std::string& BasePath) {
 
 void ExtractGZip(const std::string& gzipfilename, const std::string& BasePath) {
   int64_t expectedSize = CheckInput(gzipfilename);
-  MemoryStream content(ReadDecompressed(gzipfilename, expectedSize));
-  if (content.Size() == 0) return;
-  UnpackArchive(content, BasePath);
+  Content content = ReadDecompressed(gzipfilename, expectedSize);
+  bool damaged = content.damaged;
+  MemoryStream stream(std::move(content.bytes));
+  if (stream.Size() > 0) UnpackArchive(stream, BasePath);
+  // What came before the damage is unpacked as far as it goes, but an input
+  // that lost its end must never pass for a complete one: entries behind
+  // the damage would be missing from the total file without a word.
+  if (damaged) throw DamagedGzipFile(gzipfilename);
 }
 
 }  // namespace kombiva

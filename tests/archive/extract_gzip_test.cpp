@@ -148,7 +148,7 @@ TEST(ExtractGZipTest, AnInputCutInsideTheThirdEntryFailsAfterCreatingIt) {
   EXPECT_EQ(partial, third.substr(0, partial.size()));
 }
 
-TEST(ExtractGZipTest, ADamagedGzipTrailerEndsTheReadingQuietly) {
+TEST(ExtractGZipTest, ADamagedGzipTrailerFailsAfterUnpackingWhatCameBefore) {
   std::string big;
   for (int i = 0; big.size() < 1000000; ++i) big += "line " + std::to_string(i * 7919 % 100003) + ";\r\n";
   std::string archive = WriterArchive({{"a.csv", "aa"}, {"b.csv", "bb"}, {"c.csv", big}});
@@ -163,12 +163,25 @@ TEST(ExtractGZipTest, ADamagedGzipTrailerEndsTheReadingQuietly) {
   EXPECT_LT(partial.size(), big.size());
   EXPECT_EQ(partial, big.substr(0, partial.size()));
 
-  ScratchFolder complete;  // the damage after the end marker: nothing missing
+  ScratchFolder complete;  // the damage behind the end marker: the data can't be trusted all the same
   std::string small = Gzip(WriterArchive({{"a.csv", "aa"}}) + std::string(200000, '\0'));
   small[small.size() - 8] ^= 0x55;
   WriteFile(complete / "input.tgz", small);
-  EXPECT_EQ(ErrorOf([&] { ExtractGZip(complete / "input.tgz", complete / "out/"); }), "no error");
-  EXPECT_EQ(TreeListing(complete / "out"), "a.csv=aa\n");
+  EXPECT_EQ(ErrorOf([&] { ExtractGZip(complete / "input.tgz", complete / "out/"); }),
+            "Gzip compressed file " + complete / "input.tgz" + " is damaged or incomplete.");
+}
+
+// Cut between two entries, the walk alone would end quietly and the entries
+// behind the cut would be missing without a word.
+TEST(ExtractGZipTest, AGzipStreamCutBetweenEntriesIsReported) {
+  std::string entries = WriterArchive({{"a.csv", "aa"}, {"b.csv", "bb"}});
+  entries.resize(entries.size() - 1024);  // without the end marker: nothing else follows b.csv
+  std::string gzip = Gzip(entries);
+  ScratchFolder folder;
+  WriteFile(folder / "input.tgz", gzip.substr(0, gzip.size() - 8));  // without the trailer
+  EXPECT_EQ(ErrorOf([&] { ExtractGZip(folder / "input.tgz", folder / "out/"); }),
+            "Gzip compressed file " + folder / "input.tgz" + " is damaged or incomplete.");
+  EXPECT_EQ(TreeListing(folder / "out"), "a.csv=aa\nb.csv=bb\n");
 }
 
 TEST(ExtractGZipTest, AMissingInputCantBeOpened) {
@@ -227,13 +240,16 @@ TEST(ExtractGZipTest, GzipHeadersAreCheckedBeforeReading) {
       {"cut inside the name", full.substr(0, 22), unusable},
       {"cut inside the comment", full.substr(0, 32), unusable},
       {"cut inside the header check", full.substr(0, headerEnd - 1), unusable},
-      {"header complete, data missing", full.substr(0, headerEnd), "no error"},
+      {"header complete, data missing", full.substr(0, headerEnd), "damaged"},
       {"half a signature", "\x1F", "no error"},  // not gzip: one byte, no header block
   };
   for (const Case& c : cases) {
     ScratchFolder folder;
     WriteFile(folder / "input.tgz", c.input);
-    EXPECT_EQ(ErrorOf([&] { ExtractGZip(folder / "input.tgz", folder / "out/"); }), c.error) << c.what;
+    std::string expected = c.error == "damaged"
+                               ? "Gzip compressed file " + folder / "input.tgz" + " is damaged or incomplete."
+                               : c.error;
+    EXPECT_EQ(ErrorOf([&] { ExtractGZip(folder / "input.tgz", folder / "out/"); }), expected) << c.what;
   }
   ScratchFolder folder;
   WriteFile(folder / "input.tgz", full);
