@@ -9,7 +9,7 @@ of kombiva-cli beside
   (a) the limit: decompressing all inputs to /dev/null with gzip, then
       writing a file of the total file's size once (synced, as Kombiva does);
   (b) merging by hand with GNU tar (bench/merge_by_hand.sh), no corrections.
-Each command runs three times; the best time counts. The exports are made
+Each command runs five times; the best time counts (the machine may be busy). The exports are made
 once, in BUILD_DIR/bench-data/.
 """
 import gzip
@@ -25,7 +25,7 @@ SETS = [
     ("year", ["--days", "365"]),
     ("large", ["--days", "30", "--target-mb", "5"]),
 ]
-RUNS = 3
+RUNS = 5
 MIB = 1024 * 1024
 
 

@@ -94,9 +94,14 @@ bool LeavesTargetFolder(const std::string& name) {
   return false;
 }
 
-void UnpackEntry(TTarArchive& archive, const std::string& path) {
+// `madeFolder` is the folder the previous entry needed, known to exist: the
+// entries of an export mostly share one.
+void UnpackEntry(TTarArchive& archive, const std::string& path, std::string& madeFolder) {
   size_t cut = path.find_last_of("/\\");
-  if (cut != std::string::npos && cut > 0) platform::CreateFolders(path.substr(0, cut));
+  if (cut != std::string::npos && cut > 0) {
+    std::string folder = path.substr(0, cut);
+    if (folder != madeFolder && platform::CreateFolders(folder)) madeFolder = folder;
+  }
   // A name that ends in a separator only asks for its folders.
   if (cut == std::string::npos || cut + 1 < path.size()) archive.ReadFile(path);
 }
@@ -105,9 +110,10 @@ void UnpackArchive(MemoryStream& content, const std::string& BasePath) {
   TTarArchive archive(content);
   TTarDirRec DirRec;
   ClearDirRec(DirRec);
+  std::string madeFolder;
   while (archive.FindNext(DirRec)) {
     if (LeavesTargetFolder(DirRec.Name)) continue;
-    UnpackEntry(archive, BasePath + DirRec.Name);
+    UnpackEntry(archive, BasePath + DirRec.Name, madeFolder);
   }
 }
 

@@ -2,8 +2,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/os_error.h"
 
 namespace kombiva::platform {
 
@@ -45,6 +48,10 @@ class File {
   void Close();
 
  private:
+#ifndef _WIN32
+  std::optional<OsError> Refusal(int fd, Mode mode) const;
+#endif
+
   std::string path_;
 #ifdef _WIN32
   void* handle_ = nullptr;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <utility>
 
 #include "platform/file.h"
@@ -15,33 +16,40 @@ namespace {
 int OpenFlags(File::Mode mode) {
   switch (mode) {
     case File::Mode::Read: return O_RDONLY;
-    case File::Mode::Create: return O_WRONLY | O_CREAT | O_TRUNC;
+    case File::Mode::Create: return O_WRONLY | O_CREAT;  // emptied once it is known to be writable
     case File::Mode::Append: return O_WRONLY | O_APPEND;
     case File::Mode::CreateNew: return O_WRONLY | O_CREAT | O_EXCL;
   }
   return O_RDONLY;
 }
 
+bool IsReadOnly(const struct stat& info) { return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0; }
+
 }  // namespace
 
 File::File(std::string_view path, Mode mode) : path_(NativePath(path)) {
-  // Windows refuses to write to a file with the read-only attribute, even
-  // for an administrator; without write permission bits we do the same.
-  struct stat info;
-  if (mode != Mode::Read && ::stat(path_.c_str(), &info) == 0 && !S_ISDIR(info.st_mode) &&
-      (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
-    throw MakeOsError(win::kAccessDenied);
-  }
   int fd;
   do {
     fd = ::open(path_.c_str(), OpenFlags(mode) | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) throw LastOsError(path_);
-  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+  if (auto refusal = Refusal(fd, mode)) {
     ::close(fd);
-    throw MakeOsError(win::kAccessDenied);  // a folder is no file, as on Windows
+    throw *refusal;
   }
   fd_ = fd;
+}
+
+// Why a file just opened can't be used as asked, if it can't.
+std::optional<OsError> File::Refusal(int fd, Mode mode) const {
+  struct stat info;
+  if (::fstat(fd, &info) != 0) return LastOsError(path_);
+  if (S_ISDIR(info.st_mode)) return MakeOsError(win::kAccessDenied);  // a folder is no file, as on Windows
+  // Windows refuses to write to a file with the read-only attribute, even
+  // for an administrator; without write permission bits we do the same.
+  if (mode != Mode::Read && IsReadOnly(info)) return MakeOsError(win::kAccessDenied);
+  if (mode == Mode::Create && info.st_size > 0 && ::ftruncate(fd, 0) != 0) return LastOsError(path_);
+  return std::nullopt;
 }
 
 File::File(File&& other) noexcept
