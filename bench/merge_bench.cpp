@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_util.h"
 #include "merge/certificate.h"
 #include "merge/merge_engine.h"
 #include "platform/file.h"
@@ -24,30 +25,16 @@
 namespace kombiva {
 namespace {
 
+using bench::Fixed;
+using bench::Quote;
+using bench::Run;
+using bench::Seconds;
+
 const std::vector<std::string> kPlainFiles = {
     "businesscases.csv", "cash_per_currency.csv", "cashpointclosing.csv", "cashregister.csv",
     "datapayment.csv",   "lines.csv",             "lines_vat.csv",        "locations.csv",
     "location.csv",      "pa.csv",                "payment.csv",          "slaves.csv",
     "transactions.csv",  "transactions_tse.csv",  "vat.csv"};
-
-std::string Quote(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-void Run(const std::string& command) {
-  if (std::system(command.c_str()) != 0) {
-    std::cerr << "failed: " << command.substr(0, 200) << "\n";
-    std::exit(1);
-  }
-}
-
-std::string Fixed(double value, int decimals) {
-  char text[64];
-  auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals).ptr;
-  return std::string(text, end);
-}
 
 std::vector<std::string> SortedEntries(const std::string& folder, bool folders) {
   std::vector<std::string> names;
@@ -82,20 +69,9 @@ struct Measure {
   double seconds = 0;
 };
 
-double Seconds(const std::function<void()>& work) {
-  auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 // Best of a few rounds, each into a fresh result folder.
 double BestOf(const std::string& result, const std::function<void()>& work) {
-  double best = 1e9;
-  for (int round = 0; round < 5; ++round) {
-    Run("rm -rf " + Quote(result) + " && mkdir -p " + Quote(result));
-    best = std::min(best, Seconds(work));
-  }
-  return best;
+  return bench::BestOf(5, [&] { Run("rm -rf " + Quote(result) + " && mkdir -p " + Quote(result)); }, work);
 }
 
 int64_t InputBytes(const std::vector<std::string>& days, const std::vector<std::string>& names) {

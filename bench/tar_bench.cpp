@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "archive/create_tar_archive.h"
+#include "bench_util.h"
 #include "archive/extract_gzip.h"
 #include "archive/stream.h"
 #include "archive/tar_writer.h"
@@ -33,26 +34,12 @@
 namespace kombiva {
 namespace {
 
+using bench::Fixed;
+using bench::Quote;
+using bench::Run;
+using bench::Seconds;
+
 constexpr int kRounds = 3;
-
-std::string Quote(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-void Run(const std::string& command) {
-  if (std::system(command.c_str()) != 0) {
-    std::cerr << "failed: " << command.substr(0, 200) << "\n";
-    std::exit(1);
-  }
-}
-
-std::string Fixed(double value, int decimals) {
-  char text[64];
-  auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals).ptr;
-  return std::string(text, end);
-}
 
 class Random {
  public:
@@ -133,20 +120,8 @@ void WriteFoldered(const FileSet& set, const std::string& tar) {
   file.Close();
 }
 
-double Seconds(const std::function<void()>& work) {
-  auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// Best of a few rounds, each after `prepare` (not timed).
 double BestOf(const std::function<void()>& prepare, const std::function<void()>& work) {
-  double best = 1e9;
-  for (int round = 0; round < kRounds; ++round) {
-    prepare();
-    best = std::min(best, Seconds(work));
-  }
-  return best;
+  return bench::BestOf(kRounds, prepare, work);
 }
 
 void Report(const std::string& what, int64_t bytes, double ours, double reference, const std::string& name) {
