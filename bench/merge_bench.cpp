@@ -28,7 +28,6 @@ namespace {
 using bench::Fixed;
 using bench::Quote;
 using bench::Run;
-using bench::Seconds;
 
 const std::vector<std::string> kPlainFiles = {
     "businesscases.csv", "cash_per_currency.csv", "cashpointclosing.csv", "cashregister.csv",

@@ -37,7 +37,6 @@ namespace {
 using bench::Fixed;
 using bench::Quote;
 using bench::Run;
-using bench::Seconds;
 
 constexpr int kRounds = 3;
 
