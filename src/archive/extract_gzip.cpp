@@ -63,7 +63,11 @@ struct Content {
 // through unchanged (zlib's transparent mode). Damaged or cut-short data
 // ends the reading with what came before it.
 Content ReadDecompressed(const std::string& gzipfilename, int64_t expectedSize) {
+#ifdef _WIN32
+  GzFile input(gzopen_w(platform::WideNativePath(gzipfilename).c_str(), "rb"));
+#else
   GzFile input(gzopen(platform::NativePath(gzipfilename).c_str(), "rb"));
+#endif
   if (!input) throw CouldNotOpenGzipFile(gzipfilename);
   gzbuffer(input.get(), kGzipBufferSize);
   Content content;

@@ -21,6 +21,11 @@ constexpr char kPathSeparator = '/';
 // The path to hand to the operating system for `path`.
 std::string NativePath(std::string_view path);
 
+#ifdef _WIN32
+// NativePath in UTF-16, for library calls that take wide names.
+std::wstring WideNativePath(std::string_view path);
+#endif
+
 // The folder of the running executable, ending in a separator.
 std::string ExecutableFolder();
 

@@ -1,0 +1,216 @@
+#include <cstdint>
+#include <filesystem>
+#include <random>
+
+#include "platform/file_system.h"
+#include "platform/os_error.h"
+#include "platform/utf16_win32.h"
+
+namespace kombiva::platform {
+namespace {
+
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+std::optional<DWORD> Attributes(std::string_view path) {
+  DWORD attributes = ::GetFileAttributesW(WideNativePath(path).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return std::nullopt;
+  return attributes;
+}
+
+bool IsFolder(DWORD attributes) { return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
+
+// One listing of a folder by the system, closed when it goes.
+class FolderSearch {
+ public:
+  FolderSearch(const std::wstring& pattern, WIN32_FIND_DATAW& found)
+      : handle_(::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr,
+                                   FIND_FIRST_EX_LARGE_FETCH)) {}
+  FolderSearch(const FolderSearch&) = delete;
+  FolderSearch& operator=(const FolderSearch&) = delete;
+  ~FolderSearch() {
+    if (Started()) ::FindClose(handle_);
+  }
+
+  bool Started() const { return handle_ != INVALID_HANDLE_VALUE; }
+  bool Next(WIN32_FIND_DATAW& found) { return ::FindNextFileW(handle_, &found) != 0; }
+
+ private:
+  HANDLE handle_;
+};
+
+// A folder name that no one has guessed before: the process and the time
+// vary between runs, the random device within one.
+std::string UniqueSuffix() {
+  static std::mt19937_64 generator{std::random_device{}() ^ ::GetCurrentProcessId() ^ ::GetTickCount64()};
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string suffix;
+  for (uint64_t bits = generator(), i = 0; i < 12; ++i, bits >>= 4) suffix += kDigits[bits & 15];
+  return suffix;
+}
+
+// Ends in a separator.
+std::wstring TempFolder() {
+  DWORD size = ::GetTempPathW(0, nullptr);
+  std::wstring folder(size, L'\0');
+  DWORD length = size ? ::GetTempPathW(size, folder.data()) : 0;
+  if (length == 0 || length >= size) throw LastOsError("");
+  folder.resize(length);
+  return folder;
+}
+
+// The path as the system spells it in full, upper-cased for comparing.
+std::string FullUpperCasePath(std::string_view path) {
+  std::wstring wide = WideNativePath(path);
+  DWORD length = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (length == 0) return {};
+  std::wstring full(length, L'\0');
+  length = ::GetFullPathNameW(wide.c_str(), length, full.data(), nullptr);
+  if (length == 0 || length >= full.size()) return {};
+  full.resize(length);
+  return UpperCaseName(ToUtf8(full));
+}
+
+constexpr int64_t kTicksPerSecond = 10'000'000;  // FILETIME counts 100 ns
+constexpr int64_t kTicksPerMillisecond = 10'000;
+constexpr int64_t kSecondsFrom1601To1970 = 11'644'473'600;
+
+FileTime FromFileTime(const FILETIME& time) {
+  int64_t ticks = static_cast<int64_t>((uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime);
+  int64_t seconds = ticks / kTicksPerSecond;
+  int64_t rest = ticks % kTicksPerSecond;
+  return {seconds - kSecondsFrom1601To1970, static_cast<int>(rest / kTicksPerMillisecond)};
+}
+
+}  // namespace
+
+// A UNC path keeps its two leading separators; elsewhere repeated ones
+// count as one.
+std::string NativePath(std::string_view path) {
+  std::string native;
+  native.reserve(path.size());
+  for (char c : path) {
+    bool separator = IsSeparator(c);
+    if (separator && native.size() > 1 && native.back() == '\\') continue;
+    native.push_back(separator ? '\\' : c);
+  }
+  return native;
+}
+
+std::wstring WideNativePath(std::string_view path) { return ToUtf16(NativePath(path)); }
+
+std::string ExecutableFolder() {
+  std::wstring buffer(MAX_PATH, L'\0');
+  for (;;) {
+    DWORD length = ::GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (length == 0) return ".\\";
+    if (length < buffer.size()) {
+      buffer.resize(length);
+      break;
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+  std::string path = ToUtf8(buffer);
+  return path.substr(0, path.find_last_of('\\') + 1);
+}
+
+bool FileExists(std::string_view path) {
+  auto attributes = Attributes(path);
+  return attributes && !IsFolder(*attributes);
+}
+
+bool FolderExists(std::string_view path) {
+  auto attributes = Attributes(path);
+  return attributes && IsFolder(*attributes);
+}
+
+bool IsReadOnlyFile(std::string_view path) {
+  auto attributes = Attributes(path);
+  return attributes && !IsFolder(*attributes) && (*attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
+// Each parent in turn; those that exist refuse, which is fine.
+bool CreateFolders(std::string_view path) {
+  if (FolderExists(path)) return true;
+  std::wstring native = WideNativePath(path);
+  for (size_t end = native.find(L'\\', 1); end != std::wstring::npos; end = native.find(L'\\', end + 1)) {
+    ::CreateDirectoryW(native.substr(0, end).c_str(), nullptr);
+  }
+  ::CreateDirectoryW(native.c_str(), nullptr);
+  return FolderExists(path);
+}
+
+bool RemoveFile(std::string_view path) { return ::DeleteFileW(WideNativePath(path).c_str()) != 0; }
+
+bool RemoveEmptyFolder(std::string_view path) { return ::RemoveDirectoryW(WideNativePath(path).c_str()) != 0; }
+
+// The copy takes the source's attributes along; a read-only one is dropped,
+// since the copy is a working file that must be deletable afterwards.
+bool CopyFileOver(std::string_view from, std::string_view to) {
+  std::wstring target = WideNativePath(to);
+  if (!::CopyFileW(WideNativePath(from).c_str(), target.c_str(), FALSE)) return false;
+  DWORD attributes = ::GetFileAttributesW(target.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+    ::SetFileAttributesW(target.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY});
+  }
+  return true;
+}
+
+void ReplaceFile(std::string_view from, std::string_view to) {
+  std::string target = NativePath(to);
+  if (IsReadOnlyFile(target)) throw MakeOsError(win::kAccessDenied);
+  if (!::MoveFileExW(WideNativePath(from).c_str(), ToUtf16(target).c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    throw LastOsError(target);
+  }
+}
+
+// The user's own temporary folder admits no other user, and a new folder in
+// it inherits that.
+std::string CreatePrivateTempFolder(const std::string& prefix) {
+  std::wstring parent = TempFolder();
+  for (;;) {
+    std::wstring folder = parent + ToUtf16(prefix + "-" + UniqueSuffix());
+    if (::CreateDirectoryW(folder.c_str(), nullptr)) return ToUtf8(folder) + "\\";
+    DWORD code = ::GetLastError();
+    if (code != ERROR_ALREADY_EXISTS) throw MakeOsError(static_cast<int>(code));
+  }
+}
+
+void RemoveFolderTree(std::string_view path) {
+  std::error_code ignored;
+  std::filesystem::remove_all(std::filesystem::path(WideNativePath(path)), ignored);
+}
+
+std::vector<FolderEntry> ListFolder(std::string_view folder) {
+  std::vector<FolderEntry> entries;
+  std::wstring pattern = WideNativePath(folder);
+  if (pattern.empty()) return entries;
+  if (pattern.back() != L'\\') pattern += L'\\';
+  pattern += L'*';
+  WIN32_FIND_DATAW found;
+  FolderSearch search(pattern, found);
+  if (!search.Started()) return entries;
+  do {
+    std::wstring_view name = found.cFileName;
+    if (name == L"." || name == L"..") continue;
+    entries.push_back({ToUtf8(name), IsFolder(found.dwFileAttributes)});
+  } while (search.Next(found));
+  return entries;
+}
+
+std::optional<FileTime> LastWriteTime(std::string_view path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!::GetFileAttributesExW(WideNativePath(path).c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+  if (IsFolder(data.dwFileAttributes)) return std::nullopt;
+  return FromFileTime(data.ftLastWriteTime);
+}
+
+bool PathIsInside(std::string_view path, std::string_view folder) {
+  std::string inner = FullUpperCasePath(path);
+  std::string outer = FullUpperCasePath(folder);
+  if (inner.empty() || outer.empty()) return false;
+  if (outer.back() != '\\') outer += '\\';
+  return inner.starts_with(outer);
+}
+
+}  // namespace kombiva::platform
