@@ -1,6 +1,14 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace kombiva::platform {
+
+// The program's arguments behind its own name, in UTF-8. Windows hands
+// `argv` over in the ANSI code page, where a name with umlauts would not be
+// found again; the wide command line keeps every character.
+std::vector<std::string> CommandLineArguments(int argc, char** argv);
 
 bool StderrIsTerminal();
 

@@ -15,6 +15,10 @@ extern "C" void HandleInterrupt(int) {
 
 }  // namespace
 
+std::vector<std::string> CommandLineArguments(int argc, char** argv) {
+  return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+}
+
 bool StderrIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
 
 void InstallInterruptHandler(void (*onInterrupt)()) {

@@ -100,7 +100,7 @@ int Run(const CliOptions& options) {
 int main(int argc, char** argv) {
   CliOptions options;
   try {
-    options = kombiva::cli::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    options = kombiva::cli::ParseCommandLine(kombiva::platform::CommandLineArguments(argc, argv));
   } catch (const kombiva::cli::UsageError& error) {
     Print(stderr, "kombiva-cli: " + error.message + "\nTry 'kombiva-cli --help'.\n");
     return kExitUsage;
