@@ -9,7 +9,7 @@ JOBS ?=
 configure = cmake -S . -B $(1) -G Ninja $(2) $(CMAKE_FLAGS) >/dev/null
 build = cmake --build $(1) $(if $(JOBS),-j $(JOBS))
 
-.PHONY: all bootstrap build run test test-release test-asan bench bench-tar bench-merge bench-e2e screenshots demo clean
+.PHONY: all bootstrap build run test test-release test-asan bench bench-tar bench-merge bench-e2e screenshots demo windows clean
 
 all: build
 
@@ -40,6 +40,11 @@ test-asan: bootstrap
 screenshots: build
 	$(call build,$(BUILD)) --target kombiva-screenshots
 	@scripts/screenshots.sh $(BUILD)/bin
+
+# kombiva-cli.exe for 64-bit Windows, cross-built with MinGW-w64 into
+# build/windows/bin; not part of `make test`.
+windows:
+	@scripts/cross-windows.sh build/windows
 
 clean:
 	rm -rf build
