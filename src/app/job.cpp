@@ -49,6 +49,8 @@ bool EndsWithTar(const std::string& name) {
 }  // namespace
 
 struct Job::State {
+  State(JobSettings jobSettings, RunChannels& runChannels);
+
   JobSettings settings;
   RunChannels& channels;
   MergeContext merge;
@@ -76,12 +78,14 @@ struct Job::State {
   void EndRun();
 };
 
-Job::Job(JobSettings settings, RunChannels& channels)
-    : state_(std::make_unique<State>(State{std::move(settings), channels, {}, {}})) {
-  State& s = *state_;
-  s.merge.paths = WorkingPathsIn(s.settings.workFolder);
-  s.merge.numberFormat = {s.settings.decimalSeparator, s.settings.thousandsSeparator};
+Job::State::State(JobSettings jobSettings, RunChannels& runChannels)
+    : settings(std::move(jobSettings)), channels(runChannels) {
+  merge.paths = WorkingPathsIn(settings.workFolder);
+  merge.numberFormat = {settings.decimalSeparator, settings.thousandsSeparator};
 }
+
+Job::Job(JobSettings settings, RunChannels& channels)
+    : state_(std::make_unique<State>(std::move(settings), channels)) {}
 
 Job::~Job() = default;
 

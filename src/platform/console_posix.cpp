@@ -19,6 +19,8 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv) {
   return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
 }
 
+void PrintUtf8ToConsole() {}  // terminals here take UTF-8 as it comes
+
 bool StderrIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
 
 void InstallInterruptHandler(void (*onInterrupt)()) {

@@ -40,6 +40,8 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv) {
 
 bool StderrIsTerminal() { return ::_isatty(::_fileno(stderr)) != 0; }
 
+void PrintUtf8ToConsole() { SetConsoleOutputCP(CP_UTF8); }
+
 void InstallInterruptHandler(void (*onInterrupt)()) {
   interruptCallback = onInterrupt;
   ::SetConsoleCtrlHandler(HandleControlKey, TRUE);

@@ -80,6 +80,7 @@ int Run(const CliOptions& options) {
   });
   kombiva::Job theJob(settings, channels);
   job = &theJob;
+  kombiva::platform::PrintUtf8ToConsole();
   kombiva::platform::InstallInterruptHandler([] { stopRequested = 1; });
   try {
     theJob.PrepareJob();
