@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """End-to-end benchmark of kombiva-cli on generated daily exports.
 
-    make bench-e2e      (or: bench/e2e_bench.py BUILD_DIR)
+    make bench-e2e      (or: bench/e2e_bench.py BUILD_DIR [year|large])
 
 For a year of daily exports (365 days at the generator's default size) and
 for 30 large ones (about 5 MB each) it prints the wall time and peak memory
@@ -89,9 +89,11 @@ def main():
     cli = os.path.join(build, "bin", "kombiva-cli")
     if not os.path.exists(GEN_EXPORTS):
         sys.exit("the export generator ../shared/tools/gen-exports is not there")
+    chosen = sys.argv[2:] or [name for name, _ in SETS]
     with tempfile.TemporaryDirectory(dir=build) as scratch:
         for name, options in SETS:
-            report(name, exports(build, name, options), cli, scratch)
+            if name in chosen:
+                report(name, exports(build, name, options), cli, scratch)
 
 
 if __name__ == "__main__":
