@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing Kombiva
 # need, and only those that are missing. Set KOMBIVA_WITH_WINDOW=OFF to leave
-# out what only the Qt window needs.
+# out what only the Qt window needs. With arguments, it installs those
+# packages instead.
 set -euo pipefail
 
-packages=(g++ make cmake ninja-build pkg-config zlib1g-dev libgtest-dev
-          tar gzip libarchive-tools python3 libxml2-utils)
-if [ "${KOMBIVA_WITH_WINDOW:-ON}" != OFF ]; then
-  packages+=(qt6-base-dev xvfb xauth fonts-crosextra-carlito)
+if [ $# -gt 0 ]; then
+  packages=("$@")
+else
+  packages=(g++ make cmake ninja-build pkg-config zlib1g-dev libgtest-dev
+            tar gzip libarchive-tools python3 libxml2-utils)
+  if [ "${KOMBIVA_WITH_WINDOW:-ON}" != OFF ]; then
+    packages+=(qt6-base-dev xvfb xauth fonts-crosextra-carlito)
+  fi
 fi
 
 if ! command -v dpkg-query >/dev/null 2>&1; then
