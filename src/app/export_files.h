@@ -25,9 +25,4 @@ constexpr std::array<ExportFile, 21> kExportFiles{{
     {"itemamounts.csv", 18},      {"subitems.csv", 19},         {"references.csv", 20},
 }};
 
-// Files that not every export carries; every total file holds them, with
-// only their header line where no input had them.
-constexpr std::array<std::string_view, 4> kOptionalFiles{
-    "allocation_groups.csv", "itemamounts.csv", "references.csv", "subitems.csv"};
-
 }  // namespace kombiva

@@ -208,8 +208,8 @@ void Job::State::MergeExportFiles() {
 }
 
 void Job::State::AddMissingOptionalFiles() const {
-  for (auto name : kOptionalFiles) {
-    std::string path = paths().result + std::string(name);
+  for (const auto& file : kHeaderOnlyFiles) {
+    std::string path = paths().result + std::string(file.name);
     if (!platform::FileExists(path)) AddFile(path, paths());
   }
 }
