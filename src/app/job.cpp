@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "app/export_files.h"
 #include "app/working_folders.h"
@@ -70,8 +71,8 @@ struct Job::State {
   void AcquireWorkingFolders();
   void RefuseOutputInWorkingFolders(const std::string& output) const;
   void ProcessInput(const std::string& input);
-  void CopyFirstTarFile() const;
-  void MergeExportFiles();
+  void CopyFirstTarFile(const std::vector<platform::FolderEntry>& unpacked) const;
+  void MergeExportFiles(const std::vector<platform::FolderEntry>& unpacked);
   void AddMissingOptionalFiles() const;
   void WriteTotalFile(const std::string& output);
   void ShowStopped();
@@ -171,28 +172,29 @@ void Job::State::ProcessInput(const std::string& input) {
   channels.ShowStatus("Bearbeite Datei " + BareName(input));
   ExtractGZip(input, paths().temp);
   channels.PumpEvents();
-  CopyFirstTarFile();
+  // What the input brought; neither step below adds to it.
+  auto unpacked = platform::ListFolder(paths().temp);
+  CopyFirstTarFile(unpacked);
   channels.PumpEvents();
-  MergeExportFiles();
+  MergeExportFiles(unpacked);
   DeleteFolder(paths().temp);
 }
 
 // A TAR file that an export carries (the TSE's own export) goes into the
 // total file unchanged. Names are taken in the order Windows lists them.
-void Job::State::CopyFirstTarFile() const {
+void Job::State::CopyFirstTarFile(const std::vector<platform::FolderEntry>& unpacked) const {
   std::optional<std::string> first;
-  for (const auto& entry : platform::ListFolder(paths().temp)) {
+  for (const auto& entry : unpacked) {
     if (entry.isFolder || !EndsWithTar(entry.name)) continue;
     if (!first || platform::UpperCaseName(entry.name) < platform::UpperCaseName(*first)) first = entry.name;
   }
   if (first) platform::CopyFileOver(paths().temp + *first, paths().result + *first);
 }
 
-void Job::State::MergeExportFiles() {
-  // One listing serves all names; a name is found regardless of letter case.
-  auto entries = platform::ListFolder(paths().temp);
+// A name is found regardless of letter case.
+void Job::State::MergeExportFiles(const std::vector<platform::FolderEntry>& unpacked) {
   auto carried = [&](std::string_view name) {
-    return std::any_of(entries.begin(), entries.end(),
+    return std::any_of(unpacked.begin(), unpacked.end(),
                        [&](const auto& entry) { return !entry.isFolder && platform::SameName(entry.name, name); });
   };
   for (const auto& file : kExportFiles) {
