@@ -11,6 +11,7 @@
 #include "app/working_folders.h"
 #include "archive/create_tar_archive.h"
 #include "archive/extract_gzip.h"
+#include "archive/stream.h"
 #include "base/error.h"
 #include "merge/certificate.h"
 #include "merge/errors.h"
@@ -22,8 +23,6 @@
 
 namespace kombiva {
 namespace {
-
-constexpr char kLockFileName[] = "kombiva.lock";
 
 // count x 100 / max, an exact half rounded to the even neighbour (the
 // default rounding of floating point).
@@ -77,6 +76,7 @@ struct Job::State {
   void WriteTotalFile(const std::string& output);
   void ShowStopped();
   void EndRun();
+  void ReleaseWorkingFolders();
 };
 
 Job::State::State(JobSettings jobSettings, RunChannels& runChannels)
@@ -88,7 +88,7 @@ Job::State::State(JobSettings jobSettings, RunChannels& runChannels)
 Job::Job(JobSettings settings, RunChannels& channels)
     : state_(std::make_unique<State>(std::move(settings), channels)) {}
 
-Job::~Job() = default;
+Job::~Job() { Release(); }
 
 void Job::PrepareJob() {
   State& s = *state_;
@@ -99,7 +99,12 @@ void Job::PrepareJob() {
   s.MaxBar = 0;
   s.CountBar = 0;
   s.AcquireWorkingFolders();
-  PrepareWorkingFolders(s.paths(), s.settings.dataFolder);
+  try {
+    PrepareWorkingFolders(s.paths(), s.settings.dataFolder);
+  } catch (const std::exception&) {
+    s.ReleaseWorkingFolders();
+    throw;
+  }
   s.channels.PumpEvents();
 }
 
@@ -130,6 +135,9 @@ void Job::RunJob(const std::vector<std::string>& inputs, const std::string& outp
       concerned = output;
       s.WriteTotalFile(output);
     }
+  } catch (const StreamWriteFailure& failure) {
+    s.EndRun();
+    throw Error(failure.what());  // it names the file written; the input is not to blame
   } catch (const std::exception& failure) {
     s.EndRun();
     throw Error(Concerning(concerned, failure.what()));
@@ -139,21 +147,35 @@ void Job::RunJob(const std::vector<std::string>& inputs, const std::string& outp
   s.channels.PumpEvents();
 }
 
+void Job::Release() {
+  if (!state_->running) state_->ReleaseWorkingFolders();
+}
+
 void Job::RequestStop() { state_->UserBreak = true; }
 
 bool Job::IsRunning() const { return state_->running; }
 
 bool Job::Stopped() const { return state_->stopped; }
 
+// Nothing is emptied before all three folders are known to be Kombiva's.
 void Job::State::AcquireWorkingFolders() {
   if (lock) return;
   platform::CreateFolders(settings.workFolder);
+  // A job removes its lock file as it ends; one that is there unheld was
+  // left by a version that kept it, and that made no markers.
+  bool lockFileLeft = platform::FileExists(settings.workFolder + kLockFileName);
   // Without a lock file (an unwritable folder) there is nothing to guard:
-  // the job fails later where it writes.
+  // the preparation fails where it writes.
   if (platform::FileLock::TryAcquire(settings.workFolder + kLockFileName, lock) ==
       platform::FileLock::Outcome::HeldElsewhere) {
     throw Error("Another Kombiva job is using the working folders in " + settings.workFolder +
                 ". Wait until it has ended, then choose the files again.");
+  }
+  try {
+    CheckWorkingFolders(paths(), lockFileLeft);
+  } catch (const Error&) {
+    lock.reset();
+    throw;
   }
 }
 
@@ -177,7 +199,7 @@ void Job::State::ProcessInput(const std::string& input) {
   CopyFirstTarFile(unpacked);
   channels.PumpEvents();
   MergeExportFiles(unpacked);
-  DeleteFolder(paths().temp);
+  EmptyWorkingFolder(paths().temp);
 }
 
 // A TAR file that an export carries (the TSE's own export) goes into the
@@ -188,7 +210,7 @@ void Job::State::CopyFirstTarFile(const std::vector<platform::FolderEntry>& unpa
     if (entry.isFolder || !EndsWithTar(entry.name)) continue;
     if (!first || platform::UpperCaseName(entry.name) < platform::UpperCaseName(*first)) first = entry.name;
   }
-  if (first) platform::CopyFileOver(paths().temp + *first, paths().result + *first);
+  if (first) CopyIntoWorkingFolder(paths().temp + *first, paths().result + *first);
 }
 
 // A name is found regardless of letter case.
@@ -219,7 +241,7 @@ void Job::State::AddMissingOptionalFiles() const {
 void Job::State::WriteTotalFile(const std::string& output) {
   channels.ShowStatus("Erzeuge Gesamtdatei");
   channels.PumpEvents();
-  CreateTarArchive(paths().result, output);
+  CreateTarArchive(paths().result, output, kWorkingFolderMarker);
   channels.ShowStatus("Datei " + output + " erfolgreich erstellt.");
 }
 
@@ -231,10 +253,16 @@ void Job::State::ShowStopped() {
 // Whatever the outcome: no working files stay behind, the working folders
 // are free for the next job, and the window is back at step 1.
 void Job::State::EndRun() {
-  RemoveWorkingFolders(paths());
-  lock.reset();
+  ReleaseWorkingFolders();
   running = false;
   channels.ShowStep(JobStep::ChooseInputs);
+}
+
+// Only a job that holds the folders may remove them.
+void Job::State::ReleaseWorkingFolders() {
+  if (!lock) return;
+  RemoveWorkingFolders(paths());
+  lock.reset();
 }
 
 }  // namespace kombiva

@@ -30,12 +30,17 @@ class Job {
   Job(const Job&) = delete;
   Job& operator=(const Job&) = delete;
 
-  // Throws kombiva::Error when another job holds the working folders.
+  // Throws kombiva::Error when another job holds the working folders, when
+  // they aren't Kombiva's to empty, or when preparing them fails.
   void PrepareJob();
   // Returns when the run has finished or stopped. A failure is thrown as
   // kombiva::Error naming the file it concerns, after the working folders
   // have been removed and step 1 has been shown.
   void RunJob(const std::vector<std::string>& inputs, const std::string& output);
+  // The job won't run (the window closes after the inputs were chosen):
+  // the folders prepared for it are removed and free for other jobs. The
+  // destructor does the same; during a run it does nothing.
+  void Release();
   // "Abbrechen": the run stops at its next check.
   void RequestStop();
   bool IsRunning() const;

@@ -1,33 +1,115 @@
 #include "app/working_folders.h"
 
+#include "base/error.h"
+#include "platform/file.h"
 #include "platform/file_system.h"
+#include "platform/os_error.h"
 
 namespace kombiva {
+namespace {
 
-void DeleteFolder(const std::string& FolderName) {
-  for (const auto& entry : platform::ListFolder(FolderName)) {
-    if (!entry.isFolder) platform::RemoveFile(FolderName + entry.name);
+constexpr char kMarkerText[] =
+    "Kombiva's working folder: Kombiva empties and removes it. Keep no files of your own here.\r\n";
+
+std::string WithoutSeparator(const std::string& folder) {
+  return folder.empty() ? folder : folder.substr(0, folder.size() - 1);
+}
+
+void CheckWorkingFolder(const std::string& folder, bool unmarkedAreOurs) {
+  switch (platform::KindOf(folder)) {
+    case platform::EntryKind::Missing: return;
+    case platform::EntryKind::Link:
+      throw Error("Kombiva's working folder " + WithoutSeparator(folder) +
+                  " is a link to another place. Kombiva works only in folders of its own: remove the link, "
+                  "or choose another working folder.");
+    case platform::EntryKind::File:
+      throw Error("Kombiva needs a working folder at " + WithoutSeparator(folder) +
+                  ", but a file has that name. Move the file elsewhere, or choose another working folder.");
+    case platform::EntryKind::Folder: break;
   }
-  platform::RemoveEmptyFolder(FolderName);
+  if (unmarkedAreOurs || platform::FileExists(folder + kWorkingFolderMarker)) return;
+  if (!platform::ListFolder(folder).empty()) {
+    throw Error("The folder " + WithoutSeparator(folder) +
+                " holds files that Kombiva did not put there, and Kombiva empties its working folders. "
+                "Move the files elsewhere, or choose another working folder.");
+  }
+}
+
+Error UnableToDelete(const platform::OsError& error) {
+  return Error("Unable to delete \"" + error.path() + "\": " + error.text());
+}
+
+void MakeWorkingFolder(const std::string& folder) {
+  EmptyWorkingFolder(folder);
+  if (!platform::CreateFolders(folder)) throw Error("Unable to create folder \"" + folder + "\"");
+  std::string marker = folder + kWorkingFolderMarker;
+  if (platform::FileExists(marker)) return;
+  try {
+    platform::File file(marker, platform::File::Mode::Create);
+    file.Write(kMarkerText, sizeof kMarkerText - 1);
+    file.Close();
+  } catch (const platform::OsError& error) {
+    throw Error("Unable to create file \"" + marker + "\": " + error.text());
+  }
+}
+
+}  // namespace
+
+void CheckWorkingFolders(const WorkingPaths& paths, bool unmarkedAreOurs) {
+  for (const auto* folder : {&paths.temp, &paths.temp2, &paths.result}) CheckWorkingFolder(*folder, unmarkedAreOurs);
 }
 
 void PrepareWorkingFolders(const WorkingPaths& paths, const std::string& dataFolder) {
-  DeleteFolder(paths.temp);
-  // A certificate file left in temp2 by a run that never ended must not
+  // temp2 too: a certificate file left by a run that never ended must not
   // feed this job's certificate.
-  DeleteFolder(paths.temp2);
-  DeleteFolder(paths.result);
-  platform::CreateFolders(paths.temp);
-  platform::CreateFolders(paths.result);
+  for (const auto* folder : {&paths.temp, &paths.temp2, &paths.result}) MakeWorkingFolder(*folder);
   for (const char* name : {"gdpdu-01-09-2004.dtd", "index.xml"}) {
-    platform::CopyFileOver(dataFolder + name, paths.result + name);
+    CopyIntoWorkingFolder(dataFolder + name, paths.result + name);
   }
+}
+
+void EmptyWorkingFolder(const std::string& folder) {
+  try {
+    platform::EmptyFolder(folder, kWorkingFolderMarker);
+  } catch (const platform::OsError& error) {
+    throw UnableToDelete(error);
+  }
+}
+
+void DeleteFolder(const std::string& FolderName) {
+  try {
+    platform::EmptyFolder(FolderName, kWorkingFolderMarker);
+  } catch (const platform::OsError&) {
+    return;  // the next job's preparation tries again, and says what stays
+  }
+  platform::RemoveFile(FolderName + kWorkingFolderMarker);
+  platform::RemoveEmptyFolder(FolderName);
 }
 
 void RemoveWorkingFolders(const WorkingPaths& paths) {
   DeleteFolder(paths.temp);
   DeleteFolder(paths.temp2);
   DeleteFolder(paths.result);
+}
+
+void CopyIntoWorkingFolder(const std::string& from, const std::string& to) {
+  try {
+    platform::CopyFileReplacing(from, to);
+  } catch (const platform::OsError& error) {
+    throw Error("Unable to copy file \"" + from + "\" to \"" + to + "\": " + error.text());
+  }
+}
+
+WorkingBaseProbe SystemWorkingBaseProbe() {
+  return {[](const std::string& path) { return platform::CanCreateFile(path); }, platform::UserWorkingFolder};
+}
+
+// A program unpacked anywhere keeps its folders beside it; an installed one
+// (Program Files, /usr) can't write there and uses the user's own folder.
+std::string ChooseWorkingBase(const std::string& exeFolder, const WorkingBaseProbe& probe) {
+  if (probe.canCreateFile(exeFolder + kLockFileName)) return exeFolder;
+  std::string userFolder = probe.userFolder();
+  return userFolder.empty() ? exeFolder : userFolder;
 }
 
 }  // namespace kombiva

@@ -1,21 +1,55 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "merge/working_paths.h"
 
 namespace kombiva {
 
-// Empties a folder of its files and removes it if it is then empty.
-// Subfolders are neither entered nor removed; nothing is reported.
-void DeleteFolder(const std::string& FolderName);
+// Kombiva puts this file into each working folder it makes. It empties only
+// folders that hold it, so that files of the user's own are never taken for
+// working files. The total-file writer leaves it out.
+inline constexpr char kWorkingFolderMarker[] = ".kombiva-working-folder";
 
-// Before a job: temp, temp2 and result are emptied, temp and result created
-// afresh, and index.xml and the DTD copied from `dataFolder` into result.
-// Nothing is reported: what fails here shows up in the step that needs it.
+// Refuses (kombiva::Error) working folders that aren't Kombiva's to empty:
+// a link or junction, which would lead the clean-up outside the base;
+// something that is no folder; a folder that holds anything but no marker,
+// unless `unmarkedAreOurs` (folders made before there were markers).
+void CheckWorkingFolders(const WorkingPaths& paths, bool unmarkedAreOurs);
+
+// Before a job: temp, temp2 and result emptied completely and made afresh
+// with their markers, and index.xml and the DTD copied from `dataFolder`
+// into result. Throws kombiva::Error naming the file that failed: a total
+// file without its index can't be imported.
 void PrepareWorkingFolders(const WorkingPaths& paths, const std::string& dataFolder);
 
-// The three folders, removed at the end of a run, whatever its outcome.
+// Empties a working folder, subfolders included, but keeps it and its
+// marker (between inputs). Throws kombiva::Error naming what stayed.
+void EmptyWorkingFolder(const std::string& folder);
+
+// Removes a working folder with everything in it, never following links;
+// the marker goes last, so a folder that keeps anything stays recognisable.
+// A missing folder is harmless; nothing is reported.
+void DeleteFolder(const std::string& FolderName);
+
+// The three folders, removed at the end of a job, whatever its outcome.
 void RemoveWorkingFolders(const WorkingPaths& paths);
+
+// Copies a file into a working folder. Throws kombiva::Error naming the
+// file and the system's reason.
+void CopyIntoWorkingFolder(const std::string& from, const std::string& to);
+
+// Where the window's working folders go: beside the program where the lock
+// file can be created, otherwise in the user's own folder.
+struct WorkingBaseProbe {
+  std::function<bool(const std::string& path)> canCreateFile;
+  std::function<std::string()> userFolder;
+};
+WorkingBaseProbe SystemWorkingBaseProbe();
+std::string ChooseWorkingBase(const std::string& exeFolder, const WorkingBaseProbe& probe = SystemWorkingBaseProbe());
+
+// The file in a working base that one job at a time holds.
+inline constexpr char kLockFileName[] = "kombiva.lock";
 
 }  // namespace kombiva

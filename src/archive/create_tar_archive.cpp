@@ -25,11 +25,11 @@ bool ComesBefore(const std::string& a, const std::string& b) {
 // The files to archive, in order. The output itself, finished or in the
 // making, is never one of them.
 std::vector<std::string> FilesToArchive(const std::string& folder, const std::string& tarFileName,
-                                        const std::string& temporaryName) {
+                                        const std::string& temporaryName, const std::string& leaveOut) {
   std::string target = platform::NativePath(tarFileName);
   std::vector<std::string> names;
   for (const platform::FolderEntry& entry : platform::ListFolder(folder)) {
-    if (entry.isFolder || entry.name == temporaryName) continue;
+    if (entry.isFolder || entry.name == temporaryName || entry.name == leaveOut) continue;
     if (platform::NativePath(folder + entry.name) == target) continue;
     names.push_back(entry.name);
   }
@@ -53,8 +53,8 @@ void WriteArchive(Stream& target, const std::string& folder, const std::vector<s
 void PutInPlace(TemporaryFile& temporary, const std::string& TarFileName) {
   try {
     temporary.FinishWriting();
-  } catch (const platform::OsError&) {
-    throw Error(kStreamWriteError);
+  } catch (const platform::OsError& error) {
+    throw StreamWriteError(error, temporary.path());
   }
   try {
     temporary.ReplaceTarget();
@@ -65,7 +65,8 @@ void PutInPlace(TemporaryFile& temporary, const std::string& TarFileName) {
 
 }  // namespace
 
-void CreateTarArchive(const std::string& TarArchiveName, const std::string& TarFileName) {
+void CreateTarArchive(const std::string& TarArchiveName, const std::string& TarFileName,
+                      const std::string& leaveOut) {
   RefuseUnwritableTarget(TarFileName);
   std::optional<TemporaryFile> temporary;
   try {
@@ -74,7 +75,7 @@ void CreateTarArchive(const std::string& TarArchiveName, const std::string& TarF
     throw UnableToCreateFile(TarFileName, error);
   }
   FileStream stream(temporary->file());
-  WriteArchive(stream, TarArchiveName, FilesToArchive(TarArchiveName, TarFileName, temporary->name()));
+  WriteArchive(stream, TarArchiveName, FilesToArchive(TarArchiveName, TarFileName, temporary->name(), leaveOut));
   PutInPlace(*temporary, TarFileName);
 }
 

@@ -8,7 +8,9 @@ namespace kombiva {
 // separator; subfolders left out) into the TAR file TarFileName, under
 // their bare names, in the order of their upper-case names. The file
 // appears complete or not at all: an earlier file at that path stays
-// untouched on any failure. Throws kombiva::Error.
-void CreateTarArchive(const std::string& TarArchiveName, const std::string& TarFileName);
+// untouched on any failure. A file named `leaveOut` (the working folder's
+// marker) is not archived. Throws kombiva::Error.
+void CreateTarArchive(const std::string& TarArchiveName, const std::string& TarFileName,
+                      const std::string& leaveOut = {});
 
 }  // namespace kombiva

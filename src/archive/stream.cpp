@@ -8,6 +8,22 @@
 
 namespace kombiva {
 
+namespace {
+
+std::string WithReason(const char* text, const platform::OsError& reason, const std::string& file) {
+  return std::string(text) + ": " + reason.text() + " (" + file + ")";
+}
+
+}  // namespace
+
+StreamWriteFailure StreamWriteError(const platform::OsError& reason, const std::string& file) {
+  return StreamWriteFailure(WithReason(kStreamWriteError, reason, file));
+}
+
+Error StreamReadError(const platform::OsError& reason, const std::string& file) {
+  return Error(WithReason(kStreamReadError, reason, file));
+}
+
 void Stream::ReadBuffer(void* data, size_t size) {
   if (Read(data, size) != size) throw Error(kStreamReadError);
 }
@@ -37,8 +53,8 @@ void MemoryStream::Seek(int64_t position) { position_ = std::max<int64_t>(positi
 size_t FileStream::Read(void* data, size_t size) {
   try {
     return file_.Read(data, size);
-  } catch (const platform::OsError&) {
-    throw Error(kStreamReadError);
+  } catch (const platform::OsError& error) {
+    throw StreamReadError(error, file_.path());
   }
 }
 
@@ -46,8 +62,8 @@ size_t FileStream::Write(const void* data, size_t size) {
   try {
     file_.Write(data, size);
     return size;
-  } catch (const platform::OsError&) {
-    return 0;  // the caller reports the refused write
+  } catch (const platform::OsError& error) {
+    throw StreamWriteError(error, file_.path());
   }
 }
 

@@ -4,12 +4,26 @@
 #include <cstdint>
 #include <string>
 
+#include "base/error.h"
 #include "platform/file.h"
+#include "platform/os_error.h"
 
 namespace kombiva {
 
 inline constexpr const char* kStreamReadError = "Stream read error";
 inline constexpr const char* kStreamWriteError = "Stream write error";
+
+// A write that the system refused (a full disk, say): the fault of the
+// medium, never of the input being read.
+class StreamWriteFailure : public Error {
+ public:
+  using Error::Error;
+};
+
+// "Stream write error: No space left on device (<file>)": the system's
+// reason and the file being written, or being read.
+StreamWriteFailure StreamWriteError(const platform::OsError& reason, const std::string& file);
+Error StreamReadError(const platform::OsError& reason, const std::string& file);
 
 // A seekable sequence of bytes. The TAR reader and writer work on these so
 // that they never open files themselves and run on memory in tests.
@@ -18,10 +32,11 @@ class Stream {
   virtual ~Stream() = default;
 
   // Reads up to `size` bytes; fewer only at the end. A failure of the
-  // medium throws Error(kStreamReadError).
+  // medium throws Error(kStreamReadError), with the reason where known.
   virtual size_t Read(void* data, size_t size) = 0;
   // Returns how many bytes were taken: fewer than `size` when the medium
-  // refuses the rest (a full disk, for example).
+  // refuses the rest. A file stream throws StreamWriteError instead, which
+  // carries the system's reason.
   virtual size_t Write(const void* data, size_t size) = 0;
 
   virtual void Seek(int64_t position) = 0;

@@ -25,8 +25,8 @@ platform::File CreateTargetFile(const std::string& path) {
 void CloseWrittenFile(platform::File& file) {
   try {
     file.Close();
-  } catch (const platform::OsError&) {
-    throw Error(kStreamWriteError);  // the system couldn't store what it took
+  } catch (const platform::OsError& error) {
+    throw StreamWriteError(error, file.path());  // the system couldn't store what it took
   }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/file.h"
@@ -9,7 +10,9 @@ namespace kombiva {
 // A new file with a unique name in the folder of a target path, open for
 // writing. It takes the target's place only through ReplaceTarget; if that
 // doesn't happen it is closed and removed, so the target never appears
-// half-written.
+// half-written. It is locked while it lives: a killed run's file stays
+// behind unlocked, and the next one in that folder removes it once it is
+// an hour old.
 class TemporaryFile {
  public:
   // Throws platform::OsError if no file can be created in that folder.
@@ -19,8 +22,9 @@ class TemporaryFile {
   TemporaryFile& operator=(const TemporaryFile&) = delete;
 
   platform::File& file() { return file_; }
-  // The file's name without its folder.
+  // The file's name without its folder, and with it.
   const std::string& name() const { return name_; }
+  const std::string& path() const { return path_; }
 
   // Hands the content to the disk and closes the file. Throws
   // platform::OsError.
@@ -36,5 +40,9 @@ class TemporaryFile {
   platform::File file_;
   bool replaced_ = false;
 };
+
+// Removes the temporary files in `folder` that no one holds and that were
+// last written more than an hour before `now` (seconds since 1970).
+void RemoveStaleTemporaryFiles(const std::string& folder, int64_t now);
 
 }  // namespace kombiva

@@ -42,6 +42,10 @@ class File {
   int64_t Position() const;
   int64_t Size() const;
 
+  // Holds the file against RemoveUnheldFile until it is closed; false if
+  // another holder has it. On Windows the open itself does that.
+  bool TryLock();
+
   // Hands written data to the disk itself, not just to the system's cache.
   void SyncToDisk();
   // Releases the file; throws if the system reports a failure on the way.

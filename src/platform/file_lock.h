@@ -3,12 +3,14 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace kombiva::platform {
 
-// An exclusive lock on a file, held by this process until the object goes.
-// The operating system drops it when the process ends, so a crash leaves no
-// stale lock behind; the file itself may stay.
+// An exclusive lock on a file, held by this process until the object goes,
+// which removes the file too. The operating system drops the lock when the
+// process ends, so a crash leaves no stale lock behind; the file itself may
+// stay then.
 class FileLock {
  public:
   enum class Outcome { Acquired, HeldElsewhere, Unavailable };
@@ -25,8 +27,11 @@ class FileLock {
   ~FileLock();
 
  private:
-  explicit FileLock(std::intptr_t handle) : handle_(handle) {}
+  FileLock(std::intptr_t handle, std::string path) : handle_(handle), path_(std::move(path)) {}
+  void Release();
+
   std::intptr_t handle_ = -1;  // a file descriptor or a Windows handle
+  std::string path_;
 };
 
 }  // namespace kombiva::platform

@@ -22,20 +22,25 @@ FileLock::Outcome FileLock::TryAcquire(const std::string& path, std::optional<Fi
   if (handle == INVALID_HANDLE_VALUE) {
     return ::GetLastError() == ERROR_SHARING_VIOLATION ? Outcome::HeldElsewhere : Outcome::Unavailable;
   }
-  lock.emplace(FileLock(reinterpret_cast<std::intptr_t>(handle)));
+  lock.emplace(FileLock(reinterpret_cast<std::intptr_t>(handle), path));
   return Outcome::Acquired;
 }
 
-FileLock::FileLock(FileLock&& other) noexcept : handle_(std::exchange(other.handle_, -1)) {}
+FileLock::FileLock(FileLock&& other) noexcept
+    : handle_(std::exchange(other.handle_, -1)), path_(std::move(other.path_)) {}
 
 FileLock& FileLock::operator=(FileLock&& other) noexcept {
   if (this != &other) {
-    CloseLockHandle(handle_);
+    Release();
     handle_ = std::exchange(other.handle_, -1);
+    path_ = std::move(other.path_);
   }
   return *this;
 }
 
-FileLock::~FileLock() { CloseLockHandle(handle_); }
+FileLock::~FileLock() { Release(); }
+
+// The handle deletes the file as it closes.
+void FileLock::Release() { CloseLockHandle(std::exchange(handle_, -1)); }
 
 }  // namespace kombiva::platform

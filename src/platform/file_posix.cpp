@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,10 +45,10 @@ File::File(std::string_view path, Mode mode) : path_(NativePath(path)) {
 std::optional<OsError> File::Refusal(int fd, Mode mode) const {
   struct stat info;
   if (::fstat(fd, &info) != 0) return LastOsError(path_);
-  if (S_ISDIR(info.st_mode)) return MakeOsError(win::kAccessDenied);  // a folder is no file, as on Windows
+  if (S_ISDIR(info.st_mode)) return MakeOsError(win::kAccessDenied, path_);  // a folder is no file, as on Windows
   // Windows refuses to write to a file with the read-only attribute, even
   // for an administrator; without write permission bits we do the same.
-  if (mode != Mode::Read && IsReadOnly(info)) return MakeOsError(win::kAccessDenied);
+  if (mode != Mode::Read && IsReadOnly(info)) return MakeOsError(win::kAccessDenied, path_);
   if (mode == Mode::Create && info.st_size > 0 && ::ftruncate(fd, 0) != 0) return LastOsError(path_);
   return std::nullopt;
 }
@@ -92,7 +93,7 @@ void File::Write(const void* data, size_t size) {
     ssize_t n = ::write(fd_, bytes + done, size - done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) throw LastOsError(path_);
-    if (n == 0) throw MakeOsError(win::kDiskFull);
+    if (n == 0) throw MakeOsError(win::kDiskFull, path_);
     done += static_cast<size_t>(n);
   }
 }
@@ -112,6 +113,9 @@ int64_t File::Size() const {
   if (::fstat(fd_, &info) != 0) throw LastOsError(path_);
   return info.st_size;
 }
+
+// flock belongs to the open file, which RemoveUnheldFile opens afresh.
+bool File::TryLock() { return fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0; }
 
 void File::SyncToDisk() {
   if (::fsync(fd_) != 0) throw LastOsError(path_);

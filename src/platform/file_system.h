@@ -37,6 +37,32 @@ bool CreateFolders(std::string_view path);  // creates missing parents too
 bool RemoveFile(std::string_view path);     // a read-only file stays, as on Windows
 bool RemoveEmptyFolder(std::string_view path);
 bool CopyFileOver(std::string_view from, std::string_view to);  // replaces `to`
+// CopyFileOver, throwing OsError with the path of the file that failed.
+void CopyFileReplacing(std::string_view from, std::string_view to);
+
+// Removes a file unless an open File holds its lock (File::TryLock) or, on
+// Windows, any program has it open.
+bool RemoveUnheldFile(std::string_view path);
+
+// What a path itself is, looked at without following it: a symbolic link,
+// or on Windows a junction, is a Link whatever it leads to.
+enum class EntryKind { Missing, File, Folder, Link };
+EntryKind KindOf(std::string_view path);
+
+// Removes everything in `folder`, subfolders and read-only files included,
+// except the entry `keep` directly in it. Links are removed themselves and
+// never followed, so nothing outside the folder changes. A missing folder
+// counts as empty. Throws OsError with the path of the entry that stayed.
+void EmptyFolder(std::string_view folder, std::string_view keep = {});
+
+// Whether this user may create `path`, or write it if it exists; the check
+// leaves nothing behind. A file another program holds open counts as
+// writable.
+bool CanCreateFile(std::string_view path);
+// This user's own folder for Kombiva's working files: `kombiva` in the XDG
+// cache folder, `Kombiva` in the local application data folder on Windows.
+// Ends in a separator; empty when the system names no such folder.
+std::string UserWorkingFolder();
 
 // Moves `from` to `to` in one step, replacing `to`; both lie in one folder.
 // Throws OsError; a read-only `to` is refused, as on Windows.
@@ -45,7 +71,8 @@ void ReplaceFile(std::string_view from, std::string_view to);
 // A new folder that only this user may enter, in the system's folder for
 // temporary files; ends in a separator. Throws OsError.
 std::string CreatePrivateTempFolder(const std::string& prefix);
-// Removes a folder with everything below it; reports nothing.
+// Removes a folder with everything below it, never following links;
+// reports nothing.
 void RemoveFolderTree(std::string_view path);
 
 struct FolderEntry {

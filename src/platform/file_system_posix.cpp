@@ -1,4 +1,7 @@
 #include <dirent.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -130,20 +133,64 @@ bool RemoveEmptyFolder(std::string_view path) { return ::rmdir(NativePath(path).
 
 bool CopyFileOver(std::string_view from, std::string_view to) {
   try {
-    File source(from, File::Mode::Read);
-    File target(to, File::Mode::Create);
-    std::string buffer(1 << 16, '\0');
-    while (size_t n = source.Read(buffer.data(), buffer.size())) target.Write(buffer.data(), n);
-    target.Close();
+    CopyFileReplacing(from, to);
     return true;
   } catch (const OsError&) {
     return false;
   }
 }
 
+void CopyFileReplacing(std::string_view from, std::string_view to) {
+  File source(from, File::Mode::Read);
+  File target(to, File::Mode::Create);
+  std::string buffer(1 << 16, '\0');
+  while (size_t n = source.Read(buffer.data(), buffer.size())) target.Write(buffer.data(), n);
+  target.Close();
+}
+
+bool RemoveUnheldFile(std::string_view path) {
+  std::string native = NativePath(path);
+  int fd = ::open(native.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool removed = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(native.c_str()) == 0;
+  ::close(fd);
+  return removed;
+}
+
+EntryKind KindOf(std::string_view path) {
+  std::string native = NativePath(path);
+  while (native.size() > 1 && native.back() == '/') native.pop_back();
+  struct stat info;
+  if (::lstat(native.c_str(), &info) != 0) return EntryKind::Missing;
+  if (S_ISLNK(info.st_mode)) return EntryKind::Link;
+  return S_ISDIR(info.st_mode) ? EntryKind::Folder : EntryKind::File;
+}
+
+// The folder's permissions answer for a file yet to be made; the effective
+// user counts, as it would for the creation.
+bool CanCreateFile(std::string_view path) {
+  std::string native = NativePath(path);
+  if (Exists(native)) return ::faccessat(AT_FDCWD, native.c_str(), W_OK, AT_EACCESS) == 0;
+  size_t cut = native.rfind('/');
+  std::string folder = cut == std::string::npos ? "." : cut == 0 ? "/" : native.substr(0, cut);
+  return ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+std::string UserWorkingFolder() {
+  const char* cache = std::getenv("XDG_CACHE_HOME");
+  if (cache && cache[0] == '/') return std::string(cache) + "/kombiva/";
+  const char* home = std::getenv("HOME");
+  if (!home || home[0] != '/') {
+    const passwd* user = ::getpwuid(::geteuid());
+    home = user ? user->pw_dir : nullptr;
+  }
+  if (!home || home[0] != '/') return {};
+  return std::string(home) + "/.cache/kombiva/";
+}
+
 void ReplaceFile(std::string_view from, std::string_view to) {
   std::string target = NativePath(to);
-  if (IsReadOnlyFile(target)) throw MakeOsError(win::kAccessDenied);
+  if (IsReadOnlyFile(target)) throw MakeOsError(win::kAccessDenied, target);
   if (::rename(NativePath(from).c_str(), target.c_str()) != 0) throw LastOsError(target);
 }
 
@@ -154,11 +201,6 @@ std::string CreatePrivateTempFolder(const std::string& prefix) {
   pattern += "/" + prefix + "-XXXXXX";
   if (!::mkdtemp(pattern.data())) throw LastOsError(pattern);
   return pattern + "/";
-}
-
-void RemoveFolderTree(std::string_view path) {
-  std::error_code ignored;
-  std::filesystem::remove_all(NativePath(path), ignored);
 }
 
 std::vector<FolderEntry> ListFolder(std::string_view folder) {

@@ -146,18 +146,69 @@ bool RemoveEmptyFolder(std::string_view path) { return ::RemoveDirectoryW(WideNa
 // The copy takes the source's attributes along; a read-only one is dropped,
 // since the copy is a working file that must be deletable afterwards.
 bool CopyFileOver(std::string_view from, std::string_view to) {
+  try {
+    CopyFileReplacing(from, to);
+    return true;
+  } catch (const OsError&) {
+    return false;
+  }
+}
+
+// The failure names the source when it can't be read, else the target.
+void CopyFileReplacing(std::string_view from, std::string_view to) {
+  std::wstring source = WideNativePath(from);
   std::wstring target = WideNativePath(to);
-  if (!::CopyFileW(WideNativePath(from).c_str(), target.c_str(), FALSE)) return false;
+  if (!::CopyFileW(source.c_str(), target.c_str(), FALSE)) {
+    DWORD code = ::GetLastError();
+    bool sourceMissing = ::GetFileAttributesW(source.c_str()) == INVALID_FILE_ATTRIBUTES;
+    ::SetLastError(code);
+    throw LastOsError(sourceMissing ? NativePath(from) : NativePath(to));
+  }
   DWORD attributes = ::GetFileAttributesW(target.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
     ::SetFileAttributesW(target.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY});
   }
+}
+
+bool RemoveUnheldFile(std::string_view path) { return ::DeleteFileW(WideNativePath(path).c_str()) != 0; }
+
+EntryKind KindOf(std::string_view path) {
+  std::wstring wide = WideNativePath(path);
+  while (wide.size() > 3 && wide.back() == L'\') wide.pop_back();
+  DWORD attributes = ::GetFileAttributesW(wide.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return EntryKind::Missing;
+  if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return EntryKind::Link;
+  return IsFolder(attributes) ? EntryKind::Folder : EntryKind::File;
+}
+
+// A probe that the system removes as it is closed; a lock file in use
+// refuses sharing and so answers for itself.
+bool CanCreateFile(std::string_view path) {
+  std::wstring wide = WideNativePath(path);
+  HANDLE handle = ::CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_FILE_NOT_FOUND) {
+    handle = ::CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  }
+  if (handle == INVALID_HANDLE_VALUE) return ::GetLastError() == ERROR_SHARING_VIOLATION;
+  ::CloseHandle(handle);
   return true;
+}
+
+std::string UserWorkingFolder() {
+  DWORD size = ::GetEnvironmentVariableW(L"LOCALAPPDATA", nullptr, 0);
+  if (size == 0) return {};
+  std::wstring folder(size, L'\0');
+  DWORD length = ::GetEnvironmentVariableW(L"LOCALAPPDATA", folder.data(), size);
+  if (length == 0 || length >= size) return {};
+  folder.resize(length);
+  return ToUtf8(folder) + "\\Kombiva\\";
 }
 
 void ReplaceFile(std::string_view from, std::string_view to) {
   std::string target = NativePath(to);
-  if (IsReadOnlyFile(target)) throw MakeOsError(win::kAccessDenied);
+  if (IsReadOnlyFile(target)) throw MakeOsError(win::kAccessDenied, target);
   if (!::MoveFileExW(WideNativePath(from).c_str(), ToUtf16(target).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     throw LastOsError(target);
@@ -174,11 +225,6 @@ std::string CreatePrivateTempFolder(const std::string& prefix) {
     DWORD code = ::GetLastError();
     if (code != ERROR_ALREADY_EXISTS) throw MakeOsError(static_cast<int>(code));
   }
-}
-
-void RemoveFolderTree(std::string_view path) {
-  std::error_code ignored;
-  std::filesystem::remove_all(std::filesystem::path(WideNativePath(path)), ignored);
 }
 
 std::vector<FolderEntry> ListFolder(std::string_view folder) {

@@ -28,7 +28,7 @@ HANDLE Handle(void* handle) { return static_cast<HANDLE>(handle); }
 // above know that condition as "already exists", its number everywhere else.
 OsError OpenFailure(const std::string& path) {
   OsError error = LastOsError(path);
-  return error.code() == ERROR_FILE_EXISTS ? MakeOsError(win::kAlreadyExists) : error;
+  return error.code() == ERROR_FILE_EXISTS ? MakeOsError(win::kAlreadyExists, error.path()) : error;
 }
 
 }  // namespace
@@ -88,7 +88,7 @@ void File::Write(const void* data, size_t size) {
     DWORD put = 0;
     DWORD wanted = static_cast<DWORD>(std::min(size - done, kMostPerCall));
     if (!::WriteFile(Handle(handle_), bytes + done, wanted, &put, nullptr)) throw LastOsError(path_);
-    if (put == 0) throw MakeOsError(win::kDiskFull);
+    if (put == 0) throw MakeOsError(win::kDiskFull, path_);
     done += put;
   }
 }
@@ -110,6 +110,9 @@ int64_t File::Size() const {
   if (!::GetFileSizeEx(Handle(handle_), &size)) throw LastOsError(path_);
   return size.QuadPart;
 }
+
+// The handle shares no deletion, so nobody removes the file while it is open.
+bool File::TryLock() { return handle_ != nullptr; }
 
 void File::SyncToDisk() {
   if (!::FlushFileBuffers(Handle(handle_))) throw LastOsError(path_);

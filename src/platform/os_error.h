@@ -26,18 +26,21 @@ constexpr int kFilenameTooLong = 206;
 }  // namespace win
 
 // A failed call of the operating system: the Windows error number of the
-// condition and the system's own text for it.
+// condition, the system's own text for it and, where the call had one, the
+// path it worked on.
 class OsError : public Error {
  public:
-  OsError(int code, std::string text)
-      : Error(text), code_(code), text_(std::move(text)) {}
+  OsError(int code, std::string text, std::string path = {})
+      : Error(text), code_(code), text_(std::move(text)), path_(std::move(path)) {}
 
   int code() const { return code_; }
   const std::string& text() const { return text_; }
+  const std::string& path() const { return path_; }
 
  private:
   int code_;
   std::string text_;
+  std::string path_;
 };
 
 // The failure of the call that just returned, for an operation on `path`
@@ -46,6 +49,6 @@ OsError LastOsError(const std::string& path);
 
 // The failure of a condition the caller detected itself, with the system's
 // text for that condition.
-OsError MakeOsError(int code);
+OsError MakeOsError(int code, std::string path = {});
 
 }  // namespace kombiva::platform

@@ -63,9 +63,9 @@ int ErrnoOf(int code) {
 
 OsError LastOsError(const std::string& path) {
   int error = errno;
-  return OsError(WindowsCode(error, path), std::strerror(error));
+  return OsError(WindowsCode(error, path), std::strerror(error), path);
 }
 
-OsError MakeOsError(int code) { return OsError(code, std::strerror(ErrnoOf(code))); }
+OsError MakeOsError(int code, std::string path) { return OsError(code, std::strerror(ErrnoOf(code)), std::move(path)); }
 
 }  // namespace kombiva::platform

@@ -32,12 +32,14 @@ std::string SystemText(DWORD code) {
 
 }  // namespace
 
-// The error number is the system's own; the path tells nothing more here.
-OsError LastOsError(const std::string&) {
+// The error number is the system's own; the path is only named.
+OsError LastOsError(const std::string& path) {
   DWORD code = ::GetLastError();
-  return OsError(static_cast<int>(code), SystemText(code));
+  return OsError(static_cast<int>(code), SystemText(code), path);
 }
 
-OsError MakeOsError(int code) { return OsError(code, SystemText(static_cast<DWORD>(code))); }
+OsError MakeOsError(int code, std::string path) {
+  return OsError(code, SystemText(static_cast<DWORD>(code)), std::move(path));
+}
 
 }  // namespace kombiva::platform

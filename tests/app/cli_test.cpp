@@ -97,6 +97,27 @@ TEST(CliRunTest, AFailedRunExitsWithOneAndNamesTheFile) {
   EXPECT_FALSE(platform::FileExists(out));
 }
 
+TEST(CliRunTest, APreparationThatCantBeDoneSafelyExitsWithOneAndTouchesNothing) {
+  ScratchFolder scratch;
+  std::string input = scratch / "a.tgz", out = scratch / "total.tar", work = scratch / "work/";
+  WriteExport(input, kDay);
+  platform::CreateFolders(work + "result");
+  test::WriteFile(work + "result/mine.txt", "mine");
+  auto foreign = RunCli("-q --work-dir " + ShellQuote(work) + " -o " + ShellQuote(out) + " " + ShellQuote(input));
+  EXPECT_EQ(foreign.exitCode, 1);
+  EXPECT_NE(foreign.output.find(work + "result holds files that Kombiva did not put there"), std::string::npos)
+      << foreign.output;
+  EXPECT_EQ(ReadFile(work + "result/mine.txt"), "mine");
+
+  auto noData = RunCli("-q --data-dir " + ShellQuote(scratch / "nodata") + " -o " + ShellQuote(out) + " " +
+                       ShellQuote(input));
+  EXPECT_EQ(noData.exitCode, 1);
+  EXPECT_NE(noData.output.find("Unable to copy file \"" + scratch / "nodata/gdpdu-01-09-2004.dtd\""),
+            std::string::npos)
+      << noData.output;
+  EXPECT_FALSE(platform::FileExists(out));
+}
+
 bool CatchesInterrupt(pid_t pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   for (std::string line; std::getline(status, line);) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/job.h"
+#include "app/working_folders.h"
 #include "base/error.h"
 #include "export_builder.h"
 #include "platform/file_system.h"
@@ -58,6 +59,15 @@ class RecordingChannels : public RunChannels {
 };
 
 const std::string kBusinessHeader = "Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;GV_TYP\r\n";
+
+const std::string kTseHeader =
+    "Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;TSE_ID;TSE_SERIAL;TSE_SIG_ALGO;TSE_ZEITFORMAT;TSE_PD_ENCODING;"
+    "TSE_PUBLIC_KEY;TSE_ZERTIFIKAT_I;TSE_ZERTIFIKAT_II\r\n";
+
+std::string TseRecord(int day, const std::string& certificate) {
+  return "\"K1\";\"t" + std::to_string(day) + "\";" + std::to_string(day) +
+         ";1;\"ab\";\"ecdsa\";\"unixTime\";\"UTF-8\";\"QUJD\";\"" + certificate + "\";\"\"\r\n";
+}
 
 std::string BusinessRecord(int day) { return "\"K1\";\"2026-01-0" + std::to_string(day) + "\";" + std::to_string(day) + ";\"Umsatz\"\r\n"; }
 
@@ -189,7 +199,8 @@ TEST_F(RunTest, StopTakesEffectAtTheNextCheck) {
     channels.onStatus = nullptr;
 
     EXPECT_EQ(merged, kBusinessHeader + c.mergedRecords);
-    EXPECT_EQ(resultFiles.size(), 7u);  // the merged file, the two fixed files, the four header-only ones
+    // The merged file, the two fixed files, the four header-only ones and the marker.
+    EXPECT_EQ(resultFiles.size(), 8u);
     EXPECT_FALSE(platform::FileExists(out));
     EXPECT_TRUE(job.Stopped());
     EXPECT_TRUE(WorkingFoldersGone());
@@ -231,9 +242,38 @@ TEST_F(RunTest, OnlyKnownFilesDirectlyInTheExportAreMerged) {
   EXPECT_EQ(TarEntry(out, "index.xml"), "<DataSet/>");
   auto names = TarNames(out);
   EXPECT_EQ(std::count(names.begin(), names.end(), "notes.txt"), 0);
-  // The subfolder the nested export brought stays behind: the clean-up
-  // never enters subfolders.
-  EXPECT_TRUE(platform::FolderExists(work + "temp/export"));
+  EXPECT_EQ(std::count(names.begin(), names.end(), kWorkingFolderMarker), 0);
+}
+
+// Subfolders, pax headers and a folder where a later input needs a file:
+// each input's turn ends with temp holding its marker alone, and nothing is
+// left after the run.
+TEST_F(RunTest, NothingAnInputUnpacksOutlivesItsTurn) {
+  std::string nested = in + "nested.tgz", pax = in + "pax.tar";
+  WriteExport(nested, {{"tse.csv/x", "x"}, {"sub/x", "x"}, {"export/businesscases.csv", "x"}});
+  WriteFile(scratch / "businesscases.csv", kBusinessHeader + BusinessRecord(2));
+  ASSERT_EQ(test::RunCommand("tar --format=pax -C " + test::ShellQuote(scratch.path()) + " -cf " +
+                             test::ShellQuote(pax) + " businesscases.csv")
+                .exitCode,
+            0);
+  std::string withTse = in + "tse.tgz";
+  WriteExport(withTse, {{"tse.csv", kTseHeader + TseRecord(3, "MIIC")}});
+  Job& job = MakeJob();
+  job.PrepareJob();
+  channels.pumps = 0;
+  std::vector<std::vector<std::string>> tempAfterTurn;
+  channels.onPump = [&](int pump) {
+    if (pump % 3 != 0) return;
+    std::vector<std::string> names;
+    for (const auto& entry : platform::ListFolder(work + "temp/")) names.push_back(entry.name);
+    tempAfterTurn.push_back(names);
+  };
+  job.RunJob({nested, pax, withTse}, out);
+  const std::vector<std::string> markerAlone{kWorkingFolderMarker};
+  EXPECT_EQ(tempAfterTurn, (std::vector<std::vector<std::string>>(3, markerAlone)));
+  EXPECT_EQ(TarEntry(out, "businesscases.csv"), kBusinessHeader + BusinessRecord(2));
+  EXPECT_EQ(TarEntry(out, "tse.csv"), kTseHeader + TseRecord(3, "MIIC"));
+  EXPECT_TRUE(WorkingFoldersGone());
 }
 
 TEST_F(RunTest, TheFirstTarFileOfAnExportIsCopiedAndALaterOneOfTheSameNameWins) {
@@ -262,18 +302,11 @@ TEST_F(RunTest, OutputNameIsTakenAsGivenAndAnExistingFileReplaced) {
 }
 
 TEST_F(RunTest, TheLastInputsCertificateCompletesEveryRecord) {
-  const std::string header =
-      "Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;TSE_ID;TSE_SERIAL;TSE_SIG_ALGO;TSE_ZEITFORMAT;TSE_PD_ENCODING;"
-      "TSE_PUBLIC_KEY;TSE_ZERTIFIKAT_I;TSE_ZERTIFIKAT_II\r\n";
-  auto record = [](int day, const std::string& certificate) {
-    return "\"K1\";\"t" + std::to_string(day) + "\";" + std::to_string(day) +
-           ";1;\"ab\";\"ecdsa\";\"unixTime\";\"UTF-8\";\"QUJD\";\"" + certificate + "\";\"\"\r\n";
-  };
   std::string partial = in + "a.tgz", full = in + "b.tgz";
-  WriteExport(partial, {{"tse.csv", header + record(1, "MIIC")}});
-  WriteExport(full, {{"tse.csv", header + record(2, "MIIC5TCC\r\nAoug")}});
+  WriteExport(partial, {{"tse.csv", kTseHeader + TseRecord(1, "MIIC")}});
+  WriteExport(full, {{"tse.csv", kTseHeader + TseRecord(2, "MIIC5TCC\r\nAoug")}});
   Run({partial, full}, out);
-  EXPECT_EQ(TarEntry(out, "tse.csv"), header + record(1, "MIIC5TCCAoug") + record(2, "MIIC5TCCAoug"));
+  EXPECT_EQ(TarEntry(out, "tse.csv"), kTseHeader + TseRecord(1, "MIIC5TCCAoug") + TseRecord(2, "MIIC5TCCAoug"));
 }
 
 // Failures are never silent: each names the file it concerns, the working
@@ -365,14 +398,125 @@ TEST_F(RunTest, ASecondJobOnTheSameWorkingFoldersIsRefusedWhileTheFirstHoldsThem
   EXPECT_TRUE(platform::FileExists(scratch / "second.tar"));
 }
 
+// The folders of a version before markers: its lock file stayed behind.
 TEST_F(RunTest, AStaleCertificateFileInTemp2NeverFeedsANewJob) {
   platform::CreateFolders(work + "temp2");
+  WriteFile(work + "kombiva.lock", "");
   WriteFile(work + "temp2/tse.csv", "header\r\n1;2;3;4;5;6;7;8;9;\"STALE\";\"\"\r\n");
   const std::string header = "Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;TSE_ID;X;X;X;X;TSE_PUBLIC_KEY;TSE_ZERTIFIKAT_I;TSE_ZERTIFIKAT_II\r\n";
   std::string withTse = in + "a.tgz";
   WriteExport(withTse, {{"tse.csv", header + "1;2;3;4;5;6;7;8;\"QUJD\";\"\";\"\"\r\n"}});
   Run({withTse, DayExport(1)}, out);
   EXPECT_EQ(TarEntry(out, "tse.csv"), header + "1;2;3;4;5;6;7;8;\"QUJD\";\"\";\"\"\r\n");
+}
+
+
+// Kombiva's clean-up must never reach files it didn't make: every folder is
+// looked at before any is emptied.
+class WorkingFolderSafetyTest : public RunTest {
+ protected:
+  std::string PrepareExpectingRefusal() {
+    Job& job = MakeJob();
+    try {
+      job.PrepareJob();
+    } catch (const Error& refusal) {
+      return refusal.what();
+    }
+    ADD_FAILURE() << "the job was prepared";
+    return "";
+  }
+};
+
+TEST_F(WorkingFolderSafetyTest, ForeignFilesInAWorkingFolderAreRefusedBeforeAnythingIsDeleted) {
+  for (const char* foreign : {"temp", "temp2", "result"}) {
+    SCOPED_TRACE(foreign);
+    for (const char* folder : {"temp", "temp2", "result"}) {
+      platform::CreateFolders(work + folder);
+      if (std::string(folder) != foreign) WriteFile(work + folder + "/" + kWorkingFolderMarker, "");
+      WriteFile(work + folder + "/mine.txt", folder);
+    }
+    std::string message = PrepareExpectingRefusal();
+    EXPECT_NE(message.find(work + foreign + " holds files that Kombiva did not put there"), std::string::npos)
+        << message;
+    for (const char* folder : {"temp", "temp2", "result"}) EXPECT_EQ(ReadFile(work + folder + "/mine.txt"), folder);
+    EXPECT_FALSE(platform::FileExists(work + "kombiva.lock"));
+    platform::RemoveFolderTree(work);
+  }
+}
+
+TEST_F(WorkingFolderSafetyTest, ALinkedWorkingFolderIsRefusedAndNothingOutsideChanges) {
+  std::string outside = scratch / "outside/";
+  platform::CreateFolders(outside);
+  WriteFile(outside + "mine.csv", "keep");
+  platform::CreateFolders(work);
+  WriteFile(work + "kombiva.lock", "");  // even where unmarked folders count as Kombiva's
+  for (const char* folder : {"temp", "temp2", "result"}) {
+    SCOPED_TRACE(folder);
+    ASSERT_EQ(::symlink(outside.c_str(), (work + folder).c_str()), 0);
+    std::string message = PrepareExpectingRefusal();
+    EXPECT_NE(message.find(work + folder + " is a link"), std::string::npos) << message;
+    EXPECT_EQ(platform::ListFolder(outside).size(), 1u);
+    EXPECT_EQ(ReadFile(outside + "mine.csv"), "keep");
+    ::unlink((work + folder).c_str());
+  }
+}
+
+TEST_F(RunTest, AJobThatWontRunRemovesTheFoldersItPrepared) {
+  MakeJob().PrepareJob();
+  ASSERT_TRUE(platform::FileExists(work + "result/index.xml"));
+  job.reset();  // the window closes before a run
+  EXPECT_TRUE(WorkingFoldersGone());
+  EXPECT_FALSE(platform::FileExists(work + "kombiva.lock"));
+
+  Job& kept = MakeJob();
+  kept.PrepareJob();
+  kept.Release();
+  EXPECT_TRUE(WorkingFoldersGone());
+  RecordingChannels otherChannels;
+  Job other(JobSettings{work, data, '.', ','}, otherChannels);
+  other.PrepareJob();  // the folders are free again
+  other.RunJob(Days(1), out);
+  EXPECT_TRUE(platform::FileExists(out));
+}
+
+TEST_F(RunTest, AMissingDataFileFailsThePreparationNamingIt) {
+  ::unlink((data + "index.xml").c_str());
+  Job& job = MakeJob();
+  try {
+    job.PrepareJob();
+    FAIL() << "the job was prepared without index.xml";
+  } catch (const Error& failure) {
+    EXPECT_EQ(std::string(failure.what()), "Unable to copy file \"" + data + "index.xml\" to \"" + work +
+                                               "result/index.xml\": No such file or directory");
+  }
+  EXPECT_TRUE(WorkingFoldersGone());
+  EXPECT_FALSE(platform::FileExists(work + "kombiva.lock"));
+}
+
+TEST_F(RunFailureTest, AFailedCopyOfTheTseTarFileNamesFileAndReason) {
+  std::string input = DayExport(1, {{"TSE_1.tar", "tse export"}});
+  Job& job = MakeJob();
+  job.PrepareJob();
+  platform::CreateFolders(work + "result/TSE_1.tar");  // the copy can't replace a folder
+  try {
+    job.RunJob({input}, out);
+    FAIL() << "the run did not fail";
+  } catch (const Error& failure) {
+    EXPECT_EQ(std::string(failure.what()), input + ": Unable to copy file \"" + work + "temp/TSE_1.tar\" to \"" +
+                                               work + "result/TSE_1.tar\": Is a directory");
+  }
+  EXPECT_TRUE(WorkingFoldersGone());
+}
+
+// A full disk is not the input's fault: the message names the file written.
+TEST_F(RunFailureTest, AWriteErrorWhileUnpackingNamesReasonAndFileWritten) {
+  std::string input = DayExport(1, {{"lines.csv", std::string(200000, 'x')}});
+  std::string message;
+  {
+    test::FileSizeLimit limit(100000);
+    message = RunExpectingFailure({input}, out);
+  }
+  EXPECT_EQ(message, "Stream write error: File too large (" + work + "temp2/lines.csv)");
 }
 
 }  // namespace

@@ -165,7 +165,7 @@ TEST(CreateTarArchiveTest, AWriteTheFileSystemRefusesFailsAndLeavesNothingBehind
     test::FileSizeLimit limit(100000);
     error = ErrorOf([&] { CreateTarArchive(folder / "src/", folder / "out/total.tar"); });
   }
-  EXPECT_EQ(error, "Stream write error");
+  EXPECT_TRUE(error.starts_with("Stream write error: File too large (" + folder / "out/~kombiva-")) << error;
   EXPECT_EQ(ReadFile(folder / "out/total.tar"), "earlier");
   EXPECT_EQ(FolderNames(folder / "out"), std::vector<std::string>{"total.tar"});
 }

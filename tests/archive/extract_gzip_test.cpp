@@ -266,7 +266,7 @@ TEST(ExtractGZipTest, AWriteTheFileSystemRefusesFails) {
     test::FileSizeLimit limit(100000);
     error = ErrorOf([&] { ExtractGZip(input, folder / "out/"); });
   }
-  EXPECT_EQ(error, "Stream write error");
+  EXPECT_EQ(error, "Stream write error: File too large (" + folder / "out/big.csv)");
   EXPECT_EQ(test::ReadFile(folder / "out/small.csv"), "s");
 }
 

@@ -2,10 +2,14 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
 
 #include "platform/file.h"
+#include "platform/file_lock.h"
 #include "platform/file_system.h"
 #include "platform/os_error.h"
 #include "support/test_support.h"
@@ -146,6 +150,63 @@ TEST(FolderTest, LastWriteTimeIsUtcWithMilliseconds) {
   EXPECT_EQ(time->milliseconds, 250);
   EXPECT_FALSE(LastWriteTime(folder.path()));
   EXPECT_FALSE(LastWriteTime(folder / "missing"));
+}
+
+
+TEST(FolderTest, KindOfTellsALinkFromWhatItLeadsTo) {
+  ScratchFolder folder;
+  CreateFolders(folder / "real");
+  WriteFile(folder / "file.csv", "x");
+  ASSERT_EQ(::symlink((folder / "real").c_str(), (folder / "link").c_str()), 0);
+  EXPECT_EQ(KindOf(folder / "real/"), EntryKind::Folder);
+  EXPECT_EQ(KindOf(folder / "FILE.CSV"), EntryKind::File);
+  EXPECT_EQ(KindOf(folder / "link/"), EntryKind::Link);
+  EXPECT_EQ(KindOf(folder / "missing"), EntryKind::Missing);
+}
+
+TEST(FolderTest, AFileThatIsHeldIsNotRemoved) {
+  ScratchFolder folder;
+  WriteFile(folder / "held.tmp", "x");
+  WriteFile(folder / "free.tmp", "x");
+  File held(folder / "held.tmp", File::Mode::Append);
+  ASSERT_TRUE(held.TryLock());
+  EXPECT_FALSE(RemoveUnheldFile(folder / "held.tmp"));
+  EXPECT_TRUE(RemoveUnheldFile(folder / "FREE.TMP"));
+  EXPECT_TRUE(FileExists(folder / "held.tmp"));
+  EXPECT_FALSE(FileExists(folder / "free.tmp"));
+}
+
+// The lock file goes with its holder, so a lock file found unheld was left
+// by a version that kept it.
+TEST(FileLockTest, OneHolderAtATimeAndTheFileGoesWithIt) {
+  ScratchFolder folder;
+  std::string path = folder / "kombiva.lock";
+  std::optional<FileLock> first, second;
+  ASSERT_EQ(FileLock::TryAcquire(path, first), FileLock::Outcome::Acquired);
+  EXPECT_EQ(FileLock::TryAcquire(path, second), FileLock::Outcome::HeldElsewhere);
+  first.reset();
+  EXPECT_FALSE(FileExists(path));
+  EXPECT_EQ(FileLock::TryAcquire(path, second), FileLock::Outcome::Acquired);
+}
+
+TEST(UserFolderTest, TheXdgCacheFolderElseTheHomesCache) {
+  struct Case {
+    const char* cache;  // nullptr: not set
+    std::string folder;
+  };
+  const char* savedCache = std::getenv("XDG_CACHE_HOME");
+  std::string restore = savedCache ? savedCache : "";
+  std::string home = std::getenv("HOME") ? std::getenv("HOME") : "/";
+  ::setenv("HOME", "/home/u", 1);
+  for (const Case& c : {Case{"/var/cache/u", "/var/cache/u/kombiva/"}, Case{"relative", "/home/u/.cache/kombiva/"},
+                        Case{nullptr, "/home/u/.cache/kombiva/"}}) {
+    if (c.cache) ::setenv("XDG_CACHE_HOME", c.cache, 1);
+    else ::unsetenv("XDG_CACHE_HOME");
+    EXPECT_EQ(UserWorkingFolder(), c.folder);
+  }
+  ::setenv("HOME", home.c_str(), 1);
+  if (savedCache) ::setenv("XDG_CACHE_HOME", restore.c_str(), 1);
+  else ::unsetenv("XDG_CACHE_HOME");
 }
 
 }  // namespace

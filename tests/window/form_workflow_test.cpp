@@ -55,7 +55,7 @@ class FormWorkflowTest : public QObject {
     QCOMPARE(EnabledStepControls(form), kStep2);
     QCOMPARE(StatusOf(form), std::string());
     QCOMPARE(ProgressOf(form).value(), 100);
-    QCOMPARE(folders.WorkingFoldersLeft(), std::string("temp result"));
+    QCOMPARE(folders.WorkingFoldersLeft(), std::string("temp temp2 result"));
 
     Click(form, "ButtonSave");
     QCOMPARE(EnabledStepControls(form), kStep2);

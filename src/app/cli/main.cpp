@@ -60,19 +60,9 @@ kombiva::JobSettings SettingsFor(const CliOptions& options, const std::string& w
   return settings;
 }
 
-void WarnAboutMissingDataFiles(const std::string& dataFolder) {
-  for (const char* name : {"index.xml", "gdpdu-01-09-2004.dtd"}) {
-    if (!kombiva::platform::FileExists(dataFolder + name)) {
-      Print(stderr, std::string("kombiva-cli: warning: ") + name + " is missing in " + dataFolder +
-                        "; the total file will lack it\n");
-    }
-  }
-}
-
 int Run(const CliOptions& options) {
   WorkFolder workFolder(options);
   kombiva::JobSettings settings = SettingsFor(options, workFolder.path());
-  if (!options.quiet) WarnAboutMissingDataFiles(settings.dataFolder);
 
   kombiva::Job* job = nullptr;
   kombiva::cli::TerminalChannels channels(stderr, kombiva::platform::StderrIsTerminal(), options.quiet, [&] {

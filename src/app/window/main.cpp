@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "app/job.h"
+#include "app/working_folders.h"
 #include "app/window/main_form.h"
 #include "app/window/qt_window_dialogs.h"
 #include "platform/file_system.h"
@@ -15,7 +16,8 @@ int main(int argc, char** argv) {
   const std::string exeFolder = kombiva::platform::ExecutableFolder();
   const kombiva::platform::RegionalSeparators separators = kombiva::platform::RegionalNumberSeparators();
   kombiva::QtWindowDialogs dialogs;
-  kombiva::TForm1 Form1({exeFolder, exeFolder, separators.decimal, separators.thousands}, dialogs);
+  kombiva::TForm1 Form1({kombiva::ChooseWorkingBase(exeFolder), exeFolder, separators.decimal, separators.thousands},
+                        dialogs);
   Form1.show();
   return app.exec();
 }

@@ -81,7 +81,7 @@ void EnableStep(QPushButton* button, QLabel* label, bool enabled) {
 }  // namespace
 
 TForm1::TForm1(JobSettings settings, WindowDialogs& dialogs, QWidget* parent)
-    : QWidget(parent), dialogs_(dialogs), exeFolder_(settings.workFolder), job_(std::move(settings), *this) {
+    : QWidget(parent), dialogs_(dialogs), exeFolder_(settings.dataFolder), job_(std::move(settings), *this) {
   setObjectName("Form1");
   setWindowTitle("Norvelo Kombiva");
   setFixedSize(kClientWidth, kClientHeight);

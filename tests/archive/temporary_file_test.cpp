@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include <sys/time.h>
+
+#include <algorithm>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "archive/temporary_file.h"
+#include "platform/file_system.h"
+#include "support/test_support.h"
+
+namespace kombiva {
+namespace {
+
+using test::ScratchFolder;
+using test::WriteFile;
+
+std::vector<std::string> SortedNames(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : platform::ListFolder(folder)) names.push_back(entry.name);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void MakeOlder(const std::string& path, int seconds) {
+  timeval times[2] = {{std::time(nullptr) - seconds, 0}, {std::time(nullptr) - seconds, 0}};
+  ASSERT_EQ(::utimes(path.c_str(), times), 0);
+}
+
+// A killed run leaves its temporary file beside the output; the next run
+// into that folder removes it once it is an hour old, unless a job holds it.
+TEST(TemporaryFileTest, TheNextRunRemovesAKilledRunsFileOnceItIsAnHourOld) {
+  ScratchFolder folder;
+  const int kTwoHours = 7200;
+  struct Left {
+    std::string name;
+    int age;
+  };
+  const std::vector<Left> left{{"~kombiva-00000000000000aa.tmp", kTwoHours},
+                               {"~kombiva-00000000000000bb.tmp", 1800},
+                               {"~other.tmp", kTwoHours},
+                               {"~kombiva-notes.txt", kTwoHours}};
+  for (const Left& file : left) {
+    WriteFile(folder / file.name, "x");
+    MakeOlder(folder / file.name, file.age);
+  }
+  TemporaryFile running(folder / "a.tar");  // a job that writes for hours
+  MakeOlder(running.path(), kTwoHours);
+  TemporaryFile next(folder / "b.tar");
+  std::vector<std::string> expected{"~kombiva-00000000000000bb.tmp", "~kombiva-notes.txt", "~other.tmp",
+                                    running.name(), next.name()};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(SortedNames(folder.path()), expected);
+}
+
+}  // namespace
+}  // namespace kombiva
