@@ -199,7 +199,7 @@ void Job::State::ProcessInput(const std::string& input) {
   CopyFirstTarFile(unpacked);
   channels.PumpEvents();
   MergeExportFiles(unpacked);
-  EmptyWorkingFolder(paths().temp);
+  EmptyWorkingFolder(paths().temp, unpacked);
 }
 
 // A TAR file that an export carries (the TSE's own export) goes into the

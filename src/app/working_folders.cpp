@@ -76,6 +76,16 @@ void EmptyWorkingFolder(const std::string& folder) {
   }
 }
 
+void EmptyWorkingFolder(const std::string& folder, const std::vector<platform::FolderEntry>& entries) {
+  try {
+    for (const auto& entry : entries) {
+      if (entry.name != kWorkingFolderMarker) platform::RemoveEntry(folder + entry.name);
+    }
+  } catch (const platform::OsError& error) {
+    throw UnableToDelete(error);
+  }
+}
+
 void DeleteFolder(const std::string& FolderName) {
   try {
     platform::EmptyFolder(FolderName, kWorkingFolderMarker);

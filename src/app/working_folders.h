@@ -2,8 +2,10 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "merge/working_paths.h"
+#include "platform/file_system.h"
 
 namespace kombiva {
 
@@ -27,6 +29,9 @@ void PrepareWorkingFolders(const WorkingPaths& paths, const std::string& dataFol
 // Empties a working folder, subfolders included, but keeps it and its
 // marker (between inputs). Throws kombiva::Error naming what stayed.
 void EmptyWorkingFolder(const std::string& folder);
+// The same for a folder whose entries the job has just listed: only the
+// job writes its folders, so they need no second listing.
+void EmptyWorkingFolder(const std::string& folder, const std::vector<platform::FolderEntry>& entries);
 
 // Removes a working folder with everything in it, never following links;
 // the marker goes last, so a folder that keeps anything stays recognisable.

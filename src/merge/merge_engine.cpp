@@ -1,9 +1,9 @@
 #include "merge/merge_engine.h"
 
 #include "merge/corrections.h"
+#include "merge/errors.h"
 #include "merge/line_file.h"
 #include "platform/file.h"
-#include "platform/file_system.h"
 #include "platform/os_error.h"
 
 namespace kombiva {
@@ -17,6 +17,19 @@ void CreateEmptyFile(const std::string& path) {
   }
 }
 
+// The result file is there from its second merge on, so appending is tried
+// first; only a missing file is created, and then opened again.
+void OpenResultForAppending(LineFile& exportFile, const std::string& path) {
+  try {
+    exportFile.OpenAppend(path);
+    return;
+  } catch (const InOutError& error) {
+    if (error.code() != platform::win::kFileNotFound) throw;
+  }
+  CreateEmptyFile(path);
+  exportFile.OpenAppend(path);
+}
+
 }  // namespace
 
 std::string ResultFileName(const std::string& FileName) {
@@ -26,11 +39,10 @@ std::string ResultFileName(const std::string& FileName) {
 int MergeFilesLines(const std::string& FileName, bool a, const MergeContext& context) {
   std::string resultName = ResultFileName(FileName);
   std::string resultPath = context.paths.result + resultName;
-  if (!platform::FileExists(resultPath)) CreateEmptyFile(resultPath);
+  LineFile exportFile;
+  OpenResultForAppending(exportFile, resultPath);
   LineFile importFile;
   importFile.OpenRead(context.paths.temp + FileName);
-  LineFile exportFile;
-  exportFile.OpenAppend(resultPath);
   RecordCorrection correction = RecordCorrectionFor(resultName);
   std::string oneRow;
   if (!a) importFile.ReadLine(oneRow);

@@ -53,7 +53,7 @@ class File {
 
  private:
 #ifndef _WIN32
-  std::optional<OsError> Refusal(int fd, Mode mode) const;
+  std::optional<OsError> Refusal(int fd, Mode mode);
 #endif
 
   std::string path_;
@@ -61,6 +61,11 @@ class File {
   void* handle_ = nullptr;
 #else
   int fd_ = -1;
+  // A file open for reading keeps others from writing it, as on Windows,
+  // so its size at the open marks its end; reads stop there without asking
+  // the system once more. -1 for a file open for writing.
+  int64_t readEnd_ = -1;
+  int64_t readPosition_ = 0;
 #endif
 };
 

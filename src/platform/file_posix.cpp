@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 #include <utility>
@@ -28,11 +29,33 @@ bool IsReadOnly(const struct stat& info) { return (info.st_mode & (S_IWUSR | S_I
 
 }  // namespace
 
-File::File(std::string_view path, Mode mode) : path_(NativePath(path)) {
+namespace {
+
+int OpenRetrying(const std::string& path, int flags) {
   int fd;
   do {
-    fd = ::open(path_.c_str(), OpenFlags(mode) | O_CLOEXEC, 0666);
+    fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+}  // namespace
+
+// An existing file is mostly named as it is written, so opening one tries
+// that name first and looks for other letter case only when it is missing.
+// A file to create must be looked for first, lest one in other letter case
+// stay beside it.
+File::File(std::string_view path, Mode mode) {
+  bool creates = mode == Mode::Create || mode == Mode::CreateNew;
+  int fd = -1;
+  if (!creates) {
+    path_ = Normalize(path);
+    fd = OpenRetrying(path_, OpenFlags(mode));
+  }
+  if (fd < 0 && (creates || errno == ENOENT || errno == ENOTDIR)) {
+    path_ = NativePath(path);
+    fd = OpenRetrying(path_, OpenFlags(mode));
+  }
   if (fd < 0) throw LastOsError(path_);
   if (auto refusal = Refusal(fd, mode)) {
     ::close(fd);
@@ -42,9 +65,10 @@ File::File(std::string_view path, Mode mode) : path_(NativePath(path)) {
 }
 
 // Why a file just opened can't be used as asked, if it can't.
-std::optional<OsError> File::Refusal(int fd, Mode mode) const {
+std::optional<OsError> File::Refusal(int fd, Mode mode) {
   struct stat info;
   if (::fstat(fd, &info) != 0) return LastOsError(path_);
+  if (mode == Mode::Read) readEnd_ = info.st_size;
   if (S_ISDIR(info.st_mode)) return MakeOsError(win::kAccessDenied, path_);  // a folder is no file, as on Windows
   // Windows refuses to write to a file with the read-only attribute, even
   // for an administrator; without write permission bits we do the same.
@@ -54,13 +78,18 @@ std::optional<OsError> File::Refusal(int fd, Mode mode) const {
 }
 
 File::File(File&& other) noexcept
-    : path_(std::move(other.path_)), fd_(std::exchange(other.fd_, -1)) {}
+    : path_(std::move(other.path_)),
+      fd_(std::exchange(other.fd_, -1)),
+      readEnd_(other.readEnd_),
+      readPosition_(other.readPosition_) {}
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
     if (fd_ >= 0) ::close(fd_);
     path_ = std::move(other.path_);
     fd_ = std::exchange(other.fd_, -1);
+    readEnd_ = other.readEnd_;
+    readPosition_ = other.readPosition_;
   }
   return *this;
 }
@@ -73,6 +102,7 @@ bool File::IsOpen() const { return fd_ >= 0; }
 
 size_t File::Read(void* data, size_t size) {
   if (fd_ < 0) throw MakeOsError(win::kInvalidHandle);
+  if (readEnd_ >= 0) size = static_cast<size_t>(std::clamp<int64_t>(readEnd_ - readPosition_, 0, static_cast<int64_t>(size)));
   auto* bytes = static_cast<char*>(data);
   size_t done = 0;
   while (done < size) {
@@ -82,6 +112,7 @@ size_t File::Read(void* data, size_t size) {
     if (n == 0) break;
     done += static_cast<size_t>(n);
   }
+  readPosition_ += static_cast<int64_t>(done);
   return done;
 }
 
@@ -100,15 +131,18 @@ void File::Write(const void* data, size_t size) {
 
 void File::Seek(int64_t position) {
   if (::lseek(fd_, static_cast<off_t>(position), SEEK_SET) < 0) throw LastOsError(path_);
+  readPosition_ = position;
 }
 
 int64_t File::Position() const {
+  if (readEnd_ >= 0) return readPosition_;
   off_t position = ::lseek(fd_, 0, SEEK_CUR);
   if (position < 0) throw LastOsError(path_);
   return position;
 }
 
 int64_t File::Size() const {
+  if (readEnd_ >= 0) return readEnd_;
   struct stat info;
   if (::fstat(fd_, &info) != 0) throw LastOsError(path_);
   return info.st_size;

@@ -21,6 +21,12 @@ constexpr char kPathSeparator = '/';
 // The path to hand to the operating system for `path`.
 std::string NativePath(std::string_view path);
 
+#ifndef _WIN32
+// `path` with "\" as "/" and repeated separators as one, letter case as
+// written: the file system isn't asked.
+std::string Normalize(std::string_view path);
+#endif
+
 #ifdef _WIN32
 // NativePath in UTF-16, for library calls that take wide names.
 std::wstring WideNativePath(std::string_view path);
@@ -54,6 +60,10 @@ EntryKind KindOf(std::string_view path);
 // never followed, so nothing outside the folder changes. A missing folder
 // counts as empty. Throws OsError with the path of the entry that stayed.
 void EmptyFolder(std::string_view folder, std::string_view keep = {});
+
+// Removes one entry: a file, a link (never followed) or a folder with
+// everything in it. A missing entry is no failure. Throws OsError.
+void RemoveEntry(std::string_view path);
 
 // Whether this user may create `path`, or write it if it exists; the check
 // leaves nothing behind. A file another program holds open counts as

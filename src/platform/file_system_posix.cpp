@@ -16,7 +16,6 @@
 #include "platform/os_error.h"
 
 namespace kombiva::platform {
-namespace {
 
 // "\" becomes "/", and repeated separators count as one.
 std::string Normalize(std::string_view path) {
@@ -29,6 +28,8 @@ std::string Normalize(std::string_view path) {
   }
   return normal;
 }
+
+namespace {
 
 bool Exists(const std::string& path) {
   struct stat info;
@@ -205,8 +206,12 @@ std::string CreatePrivateTempFolder(const std::string& prefix) {
 
 std::vector<FolderEntry> ListFolder(std::string_view folder) {
   std::vector<FolderEntry> entries;
-  std::string native = NativePath(folder);
+  std::string native = Normalize(folder);
   DirHandle dir(::opendir(native.c_str()));
+  if (!dir && errno == ENOENT) {
+    native = NativePath(folder);  // there in other letter case, perhaps
+    dir.reset(::opendir(native.c_str()));
+  }
   if (!dir) return entries;
   if (native.back() != '/') native += '/';
   while (dirent* entry = ::readdir(dir.get())) {

@@ -174,7 +174,7 @@ bool RemoveUnheldFile(std::string_view path) { return ::DeleteFileW(WideNativePa
 
 EntryKind KindOf(std::string_view path) {
   std::wstring wide = WideNativePath(path);
-  while (wide.size() > 3 && wide.back() == L'\') wide.pop_back();
+  while (wide.size() > 3 && wide.back() == L'\\') wide.pop_back();
   DWORD attributes = ::GetFileAttributesW(wide.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return EntryKind::Missing;
   if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return EntryKind::Link;

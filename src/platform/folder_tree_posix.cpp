@@ -87,6 +87,15 @@ void EmptyFolder(std::string_view folder, std::string_view keep) {
   EmptyOpenFolder(open.fd(), native + "/", keep);
 }
 
+// One call for a file or a link; a folder refuses unlink and is emptied.
+void RemoveEntry(std::string_view path) {
+  std::string native = WithoutTrailingSeparator(Normalize(path));
+  if (::unlink(native.c_str()) == 0 || errno == ENOENT) return;
+  if (errno != EISDIR && errno != EPERM) throw LastOsError(native);
+  EmptyFolder(native);
+  if (::rmdir(native.c_str()) != 0) throw LastOsError(native);
+}
+
 void RemoveFolderTree(std::string_view path) {
   try {
     EmptyFolder(path);

@@ -38,7 +38,7 @@ std::vector<Entry> EntriesOf(const std::wstring& folder) {
   return entries;
 }
 
-void RemoveEntry(const std::wstring& path, DWORD attributes) {
+void RemoveOne(const std::wstring& path, DWORD attributes) {
   // A link to a folder is itself a folder entry; removing it leaves its target alone.
   if (IsFolder(attributes)) {
     if (!::RemoveDirectoryW(path.c_str())) throw LastOsError(ToUtf8(path));
@@ -53,7 +53,7 @@ void EmptyWideFolder(const std::wstring& folder, std::wstring_view keep) {
     if (entry.name == keep) continue;
     std::wstring path = folder + entry.name;
     if (IsFolder(entry.attributes) && !IsLink(entry.attributes)) EmptyWideFolder(path + L"\\", {});
-    RemoveEntry(path, entry.attributes);
+    RemoveOne(path, entry.attributes);
   }
 }
 
@@ -67,6 +67,15 @@ void EmptyFolder(std::string_view folder, std::string_view keep) {
   if (attributes == INVALID_FILE_ATTRIBUTES) return;
   if (IsLink(attributes) || !IsFolder(attributes)) throw MakeOsError(ERROR_ACCESS_DENIED, NativePath(folder));
   EmptyWideFolder(wide, ToUtf16(keep));
+}
+
+void RemoveEntry(std::string_view path) {
+  std::wstring wide = WideNativePath(path);
+  while (wide.size() > 3 && wide.back() == L'\\') wide.pop_back();
+  DWORD attributes = ::GetFileAttributesW(wide.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return;
+  if (IsFolder(attributes) && !IsLink(attributes)) EmptyWideFolder(wide + L"\\", {});
+  RemoveOne(wide, attributes);
 }
 
 void RemoveFolderTree(std::string_view path) {
