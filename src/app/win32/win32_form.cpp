@@ -66,7 +66,7 @@ void RegisterWindowClass(WNDPROC procedure) {
   RegisterClassExW(&windowClass);  // fails harmlessly when it is registered already
 }
 
-// The window's outer size for a client area of 675 x 510 at 96 dpi.
+// The window's outer size for a client area of 675 x 510 at 96 dpi, scaled.
 SIZE WindowSizeFor(UINT dpi) {
   RECT frame{0, 0, MulDiv(kClientWidth, static_cast<int>(dpi), 96), MulDiv(kClientHeight, static_cast<int>(dpi), 96)};
   AdjustWindowRectExForDpi(&frame, kWindowStyle, FALSE, 0, dpi);
@@ -136,9 +136,23 @@ void Win32Form::ApplyDpi(UINT dpi) {
     SendMessageW(ControlOf(spec.id), WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(spec)), FALSE);
     PlaceControl(spec);
   }
-  const SIZE size = WindowSizeFor(dpi_);
-  SetWindowPos(window_, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SizeClientArea();
   InvalidateRect(window_, nullptr, TRUE);
+}
+
+// The frame's size comes from the system's metrics for the dpi; where the
+// frame drawn differs from them (wine, some themes), the measured client
+// area corrects it.
+void Win32Form::SizeClientArea() {
+  const SIZE wanted{Scaled(kClientWidth), Scaled(kClientHeight)};
+  SIZE size = WindowSizeFor(dpi_);
+  SetWindowPos(window_, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT client{};
+  GetClientRect(window_, &client);
+  if (client.right == wanted.cx && client.bottom == wanted.cy) return;
+  size.cx += wanted.cx - client.right;
+  size.cy += wanted.cy - client.bottom;
+  SetWindowPos(window_, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 HFONT Win32Form::FontOf(const ControlSpec& spec) const {

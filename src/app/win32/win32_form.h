@@ -54,6 +54,7 @@ class Win32Form : public FormView {
   void CreateControls();
   void ChainTabOrder();
   void ApplyDpi(UINT dpi);
+  void SizeClientArea();
   void PlaceControl(const ControlSpec& spec);
   SIZE TextSize(ControlId control, const std::wstring& text) const;
   HFONT FontOf(const ControlSpec& spec) const;
