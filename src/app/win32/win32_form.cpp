@@ -66,13 +66,6 @@ void RegisterWindowClass(WNDPROC procedure) {
   RegisterClassExW(&windowClass);  // fails harmlessly when it is registered already
 }
 
-// The window's outer size for a client area of 675 x 510 at 96 dpi, scaled.
-SIZE WindowSizeFor(UINT dpi) {
-  RECT frame{0, 0, MulDiv(kClientWidth, static_cast<int>(dpi), 96), MulDiv(kClientHeight, static_cast<int>(dpi), 96)};
-  AdjustWindowRectExForDpi(&frame, kWindowStyle, FALSE, 0, dpi);
-  return {frame.right - frame.left, frame.bottom - frame.top};
-}
-
 }  // namespace
 
 Win32Form::Win32Form(JobSettings settings, Win32Dialogs& dialogs)
@@ -140,19 +133,21 @@ void Win32Form::ApplyDpi(UINT dpi) {
   InvalidateRect(window_, nullptr, TRUE);
 }
 
-// The frame's size comes from the system's metrics for the dpi; where the
-// frame drawn differs from them (wine, some themes), the measured client
-// area corrects it.
+// The frame as it is drawn now, around the client area wanted. Where the
+// frame grows with the dpi (Windows' own per-monitor scaling), the client
+// area measured after the move corrects it; where it doesn't (wine), the
+// first move is exact and no second one races the display server.
 void Win32Form::SizeClientArea() {
   const SIZE wanted{Scaled(kClientWidth), Scaled(kClientHeight)};
-  SIZE size = WindowSizeFor(dpi_);
-  SetWindowPos(window_, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  RECT client{};
-  GetClientRect(window_, &client);
-  if (client.right == wanted.cx && client.bottom == wanted.cy) return;
-  size.cx += wanted.cx - client.right;
-  size.cy += wanted.cy - client.bottom;
-  SetWindowPos(window_, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    RECT frame{}, client{};
+    GetWindowRect(window_, &frame);
+    GetClientRect(window_, &client);
+    if (client.right == wanted.cx && client.bottom == wanted.cy) return;
+    const int width = frame.right - frame.left + wanted.cx - client.right;
+    const int height = frame.bottom - frame.top + wanted.cy - client.bottom;
+    SetWindowPos(window_, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
 }
 
 HFONT Win32Form::FontOf(const ControlSpec& spec) const {
