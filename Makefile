@@ -9,7 +9,7 @@ JOBS ?=
 configure = cmake -S . -B $(1) -G Ninja $(2) $(CMAKE_FLAGS) >/dev/null
 build = cmake --build $(1) $(if $(JOBS),-j $(JOBS))
 
-.PHONY: all bootstrap build run test test-release test-asan bench bench-tar bench-merge bench-e2e screenshots demo windows clean
+.PHONY: all bootstrap build run test test-release test-asan test-win32 bench bench-tar bench-merge bench-e2e screenshots demo windows clean
 
 all: build
 
@@ -36,13 +36,19 @@ test-asan: bootstrap
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure
 
-# Pictures of the window in docs/, taken under a virtual X server.
+# The Win32 window's test, cross-built and run under wine (build/windows-tests).
+test-win32:
+	@scripts/test-win32-window.sh build/windows-tests
+
+# Pictures of the Qt window and of the Win32 window (under wine) in docs/,
+# taken under a virtual X server.
 screenshots: build
 	$(call build,$(BUILD)) --target kombiva-screenshots
 	@scripts/screenshots.sh $(BUILD)/bin
+	@scripts/screenshots-win32.sh build/windows-tests
 
-# kombiva-cli.exe for 64-bit Windows, cross-built with MinGW-w64 into
-# build/windows/bin; not part of `make test`.
+# kombiva.exe and kombiva-cli.exe for 64-bit Windows, cross-built with
+# MinGW-w64 into build/windows/bin; not part of `make test`.
 windows:
 	@scripts/cross-windows.sh build/windows
 

@@ -11,7 +11,7 @@ else
   packages=(g++ make cmake ninja-build pkg-config zlib1g-dev libgtest-dev
             tar gzip libarchive-tools python3 libxml2-utils)
   if [ "${KOMBIVA_WITH_WINDOW:-ON}" != OFF ]; then
-    packages+=(qt6-base-dev xvfb xauth fonts-crosextra-carlito)
+    packages+=(qt6-base-dev qt6-translations-l10n xvfb xauth fonts-crosextra-carlito)
   fi
 fi
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds kombiva-cli.exe for 64-bit Windows with MinGW-w64, into
+# Builds kombiva.exe and kombiva-cli.exe for 64-bit Windows with MinGW-w64, into
 # build/windows/bin (or the folder given as the first argument). Installs
 # the cross compiler and Windows' zlib first if they are missing.
 set -euo pipefail
@@ -14,5 +14,5 @@ cmake -S . -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=Release \
   -DKOMBIVA_WITH_WINDOW=OFF \
   -DKOMBIVA_WITH_TESTS=OFF >/dev/null
-cmake --build "$build" --target kombiva-cli
-echo "cross-windows: $build/bin/kombiva-cli.exe"
+cmake --build "$build" --target kombiva kombiva-cli
+echo "cross-windows: $build/bin/kombiva.exe $build/bin/kombiva-cli.exe"

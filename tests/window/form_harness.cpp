@@ -19,18 +19,18 @@ QString ScriptedDialogs::ChooseOutput(QWidget&, const SaveDialogSetup& setup) {
 
 void ScriptedDialogs::ShowFailure(QWidget&, const QString& message) { failuresShown << message; }
 
-void RecordingForm::ShowStatus(const std::string& text) {
-  TForm1::ShowStatus(text);
-  transcript.push_back("status: " + StatusOf(*this));
+void RecordingForm::SetText(ControlId control, const std::string& text) {
+  TForm1::SetText(control, text);
+  if (control == ControlId::LabelStatus) transcript.push_back("status: " + StatusOf(*this));
 }
 
-void RecordingForm::ShowProgress(int percent) {
-  TForm1::ShowProgress(percent);
+void RecordingForm::SetProgress(int percent) {
+  TForm1::SetProgress(percent);
   transcript.push_back("progress: " + std::to_string(ProgressOf(*this).value()));
 }
 
-void RecordingForm::ShowStep(JobStep step) {
-  TForm1::ShowStep(step);
+void RecordingForm::SetFocus(ControlId control) {
+  TForm1::SetFocus(control);
   transcript.push_back("step: " + EnabledStepControls(*this));
 }
 
@@ -45,15 +45,16 @@ void RecordingForm::PumpEvents() {
 }
 
 template <typename Control>
-Control& ControlOf(QWidget& form, const char* name) {
+Control& Find(QWidget& form, const char* name) {
   auto* control = form.findChild<Control*>(name);
   if (!control) throw std::runtime_error(std::string("no control ") + name);
   return *control;
 }
 
-QLabel& LabelOf(QWidget& form, const char* name) { return ControlOf<QLabel>(form, name); }
-QPushButton& ButtonOf(QWidget& form, const char* name) { return ControlOf<QPushButton>(form, name); }
-QProgressBar& ProgressOf(QWidget& form) { return ControlOf<QProgressBar>(form, "ProgressBar1"); }
+QLabel& LabelOf(QWidget& form, const char* name) { return Find<QLabel>(form, name); }
+QWidget& ControlOf(QWidget& form, const char* name) { return Find<QWidget>(form, name); }
+QPushButton& ButtonOf(QWidget& form, const char* name) { return Find<QPushButton>(form, name); }
+QProgressBar& ProgressOf(QWidget& form) { return Find<QProgressBar>(form, "ProgressBar1"); }
 std::string StatusOf(QWidget& form) { return LabelOf(form, "LabelStatus").text().toStdString(); }
 
 std::string EnabledStepControls(QWidget& form) {

@@ -28,8 +28,9 @@ class ScriptedDialogs : public WindowDialogs {
   void ShowFailure(QWidget& window, const QString& message) override;
 };
 
-// The window, with every channel call written down as the controls show it
-// right after the call: "status: ...", "progress: 17", "step: ButtonBreak".
+// The window, with what the form shows written down as the controls show it
+// right after the call: "status: ...", "progress: 17", "step: ButtonBreak"
+// (the form ends each change of step by giving the focus).
 class RecordingForm : public TForm1 {
  public:
   using TForm1::TForm1;
@@ -39,9 +40,9 @@ class RecordingForm : public TForm1 {
   // Does `action` just before the `number`th event pump from now on.
   void AtPump(int number, std::function<void()> action);
 
-  void ShowStatus(const std::string& text) override;
-  void ShowProgress(int percent) override;
-  void ShowStep(JobStep step) override;
+  void SetText(ControlId control, const std::string& text) override;
+  void SetProgress(int percent) override;
+  void SetFocus(ControlId control) override;
   void PumpEvents() override;
 
  private:
@@ -50,6 +51,7 @@ class RecordingForm : public TForm1 {
 };
 
 QLabel& LabelOf(QWidget& form, const char* name);
+QWidget& ControlOf(QWidget& form, const char* name);
 QPushButton& ButtonOf(QWidget& form, const char* name);
 QProgressBar& ProgressOf(QWidget& form);
 std::string StatusOf(QWidget& form);

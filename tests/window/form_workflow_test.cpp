@@ -1,19 +1,12 @@
-// The three steps driven by clicks, with the dialogs answered from a script:
-// enabled controls, cancelled dialogs, what the dialogs are asked.
+// The three steps driven by clicks and keys, with the dialogs answered from a
+// script: enabled controls, focus, cancelled dialogs.
+#include <QApplication>
 #include <QTest>
 
 #include "form_harness.h"
 
 using namespace kombiva;
 using namespace kombiva::test;
-
-namespace {
-
-const std::vector<FileFilter> kOpenFilters = {{"TGZ-Dateien (*.tgz)", "*.tgz"},
-                                              {"TAR-Dateien (*.tar)", "*.tar"},
-                                              {"Alle Dateien (*.*)", "*.*"}};
-
-}  // namespace
 
 class FormWorkflowTest : public QObject {
   Q_OBJECT
@@ -41,8 +34,8 @@ class FormWorkflowTest : public QObject {
     FormFolders folders;
     ScriptedDialogs dialogs;
     RecordingForm form(folders.Settings(), dialogs);
-    form.ShowStatus("Abgebrochen nach 3 Sekunden!");
-    form.ShowProgress(100);
+    form.model().ShowStatus("Abgebrochen nach 3 Sekunden!");
+    form.model().ShowProgress(100);
 
     Click(form, "ButtonOpen");
     QCOMPARE(EnabledStepControls(form), kStep1);
@@ -61,69 +54,30 @@ class FormWorkflowTest : public QObject {
     QCOMPARE(EnabledStepControls(form), kStep2);
     Click(form, "ButtonSave");
     QCOMPARE(dialogs.saveRequests.size(), size_t{2});
-    QCOMPARE(dialogs.saveRequests[1].proposedName, QString("Z-Berich"));
+    QCOMPARE(dialogs.saveRequests[1].proposedName, std::string("Z-Berich"));
     QCOMPARE(dialogs.openRequests.size(), size_t{2});
-    QCOMPARE(dialogs.openRequests[1].folder, QString::fromStdString(folders.scratch.path()));
+    QCOMPARE(dialogs.openRequests[1].folder, folders.scratch.path());
   }
 
-  void openDialogAsksForExportsInTheProgramFolder() {
+  // The keyboard alone: the focus is on the current step's button, and Space
+  // and Enter both click it.
+  void keyboardWalksThroughTheStepsOnTheFocusedButton() {
     FormFolders folders;
     ScriptedDialogs dialogs;
     RecordingForm form(folders.Settings(), dialogs);
-    Click(form, "ButtonOpen");
-    QCOMPARE(dialogs.openRequests.size(), size_t{1});
-    const OpenDialogSetup& setup = dialogs.openRequests[0];
-    QCOMPARE(setup.title, QString::fromUtf8("Wählen Sie die TGZ-Dateien aus, die zusammengeführt werden sollen"));
-    QVERIFY(setup.filters == kOpenFilters);
-    QCOMPARE(setup.folder, QString::fromStdString(folders.scratch.path()));
-  }
-
-  void saveDialogProposesTheFirstInputCutToEightBytes_data() {
-    QTest::addColumn<QStringList>("inputs");
-    QTest::addColumn<QString>("proposed");
-    auto row = [](const char* name, QStringList inputs, const char* proposed) {
-      QTest::newRow(name) << inputs << QString::fromUtf8(proposed);
-    };
-    row("short name whole", {"/kassen/a.tgz"}, "a.tgz");
-    row("eight bytes whole", {"/kassen/abcd.tgz"}, "abcd.tgz");
-    row("long name cut", {"/kassen/Kassenabschluss_2024-03-01.tgz", "/kassen/b.tgz"}, "Kassenab");
-    row("umlaut kept whole", {"/kassen/Zählerstand.tgz"}, "Zählers");
-    row("umlaut across the cut left out", {"/kassen/Kasse_Köln.tgz"}, "Kasse_K");
-    row("euro sign across the cut left out", {"/kassen/Umsatz_€.tgz"}, "Umsatz_");
-    row("Windows folder", {"C:\\Kasse\\x.tgz"}, "x.tgz");
-  }
-
-  void saveDialogProposesTheFirstInputCutToEightBytes() {
-    QFETCH(QStringList, inputs);
-    QFETCH(QString, proposed);
-    FormFolders folders;
-    ScriptedDialogs dialogs;
-    RecordingForm form(folders.Settings(), dialogs);
-    dialogs.inputsToChoose = inputs;
-    Click(form, "ButtonOpen");
-    Click(form, "ButtonSave");
-    QCOMPARE(dialogs.saveRequests.size(), size_t{1});
-    const SaveDialogSetup& setup = dialogs.saveRequests[0];
-    QCOMPARE(setup.proposedName, proposed);
-    QCOMPARE(setup.title, QString::fromUtf8("Legen Sie den Dateinamen der zusammengeführten Gesamtdatei fest"));
-    QVERIFY(setup.filters == std::vector<FileFilter>({{"TAR-Dateien (*.tar)", "*.tar"}}));
-  }
-
-  // Two windows on one program folder: the second can't take the working
-  // folders, says so, and stays at step 1.
-  void jobThatCannotBePreparedReturnsToStep1() {
-    FormFolders folders;
-    ScriptedDialogs dialogs;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
     dialogs.inputsToChoose = {"/kassen/a.tgz"};
-    RecordingForm first(folders.Settings(), dialogs);
-    RecordingForm second(folders.Settings(), dialogs);
-    Click(first, "ButtonOpen");
-    Click(second, "ButtonOpen");
-    QCOMPARE(EnabledStepControls(first), kStep2);
-    QCOMPARE(EnabledStepControls(second), kStep1);
-    QCOMPARE(dialogs.failuresShown.size(), 1);
-    QVERIFY2(dialogs.failuresShown[0].contains(QString::fromStdString(folders.scratch.path())),
-             qPrintable(dialogs.failuresShown[0]));
+    dialogs.outputToChoose = "/pruefung/gesamt";
+
+    QCOMPARE(QApplication::focusWidget(), &ButtonOf(form, "ButtonOpen"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(EnabledStepControls(form), kStep2);
+    QCOMPARE(QApplication::focusWidget(), &ButtonOf(form, "ButtonSave"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(EnabledStepControls(form), kStep3);
+    QCOMPARE(QApplication::focusWidget(), &ButtonOf(form, "ButtonStart"));
+    QCOMPARE(dialogs.saveRequests.size(), size_t{1});
   }
 };
 

@@ -37,11 +37,11 @@ QStringList ShownFilters(QFileDialog& dialog) {
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
-const OpenDialogSetup kOpenSetup{QString::fromUtf8("Wählen Sie die TGZ-Dateien aus"),
+const OpenDialogSetup kOpenSetup{"Wählen Sie die TGZ-Dateien aus",
                                  {{"TGZ-Dateien (*.tgz)", "*.tgz"},
                                   {"TAR-Dateien (*.tar)", "*.tar"},
                                   {"Alle Dateien (*.*)", "*.*"}},
-                                 QString()};
+                                 ""};
 
 }  // namespace
 
@@ -62,13 +62,13 @@ class QtWindowDialogsTest : public QObject {
 
   void openDialogReturnsSeveralFilesAndOpensInItsFolderEveryTime() {
     OpenDialogSetup setup = kOpenSetup;
-    setup.folder = Q(folder_.path());
+    setup.folder = folder_.path();
     WhenDialogShows(window_, "OpenDialog1", [&](QFileDialog& dialog) {
-      QCOMPARE(dialog.windowTitle(), setup.title);
+      QCOMPARE(dialog.windowTitle(), Q(setup.title));
       QCOMPARE(dialog.fileMode(), QFileDialog::ExistingFiles);
       QCOMPARE(dialog.acceptMode(), QFileDialog::AcceptOpen);
       QCOMPARE(dialog.viewMode(), QFileDialog::Detail);
-      QCOMPARE(dialog.directory().absolutePath() + "/", setup.folder);
+      QCOMPARE(dialog.directory().absolutePath() + "/", Q(setup.folder));
       QCOMPARE(ShownFilters(dialog),
                QStringList({"TGZ-Dateien (*.tgz)", "TAR-Dateien (*.tar)", "Alle Dateien (*.*)"}));
       QCOMPARE(dialog.findChild<QComboBox*>("fileTypeCombo")->currentIndex(), 0);
@@ -78,13 +78,13 @@ class QtWindowDialogsTest : public QObject {
     QCOMPARE(dialogs_.ChooseInputs(window_, setup), QStringList({Q(folder_ / "b.tgz"), Q(folder_ / "a.tgz")}));
 
     WhenDialogShows(window_, "OpenDialog1", [&](QFileDialog& dialog) {
-      QCOMPARE(dialog.directory().absolutePath() + "/", setup.folder);
+      QCOMPARE(dialog.directory().absolutePath() + "/", Q(setup.folder));
       dialog.setDirectory(Q(folder_ / "elsewhere"));
       dialog.reject();
     });
     QCOMPARE(dialogs_.ChooseInputs(window_, setup), QStringList());
     WhenDialogShows(window_, "OpenDialog1", [&](QFileDialog& dialog) {
-      QCOMPARE(dialog.directory().absolutePath() + "/", setup.folder);
+      QCOMPARE(dialog.directory().absolutePath() + "/", Q(setup.folder));
     });
     dialogs_.ChooseInputs(window_, setup);
   }
@@ -93,7 +93,7 @@ class QtWindowDialogsTest : public QObject {
   // without a dot.
   void allFilesFilterShowsNamesWithoutDot() {
     OpenDialogSetup setup = kOpenSetup;
-    setup.folder = Q(folder_.path());
+    setup.folder = folder_.path();
     WhenDialogShows(window_, "OpenDialog1", [](QFileDialog& dialog) {
       dialog.selectNameFilter(dialog.nameFilters().back());
       auto* files = dialog.findChild<QFileSystemModel*>();
@@ -109,13 +109,13 @@ class QtWindowDialogsTest : public QObject {
     for (const char* typed : {"gesamt", "alt.tar"}) {
       bool asked = false;
       WhenDialogShows(window_, "SaveDialog1", [&](QFileDialog& dialog) {
-        QCOMPARE(dialog.windowTitle(), setup.title);
+        QCOMPARE(dialog.windowTitle(), Q(setup.title));
         QCOMPARE(dialog.acceptMode(), QFileDialog::AcceptSave);
         QCOMPARE(dialog.defaultSuffix(), QString());
         QVERIFY(dialog.testOption(QFileDialog::DontUseNativeDialog));
         QCOMPARE(ShownFilters(dialog), QStringList({"TAR-Dateien (*.tar)"}));
         QLineEdit* name = dialog.findChild<QLineEdit*>("fileNameEdit");
-        QCOMPARE(name->text(), setup.proposedName);
+        QCOMPARE(name->text(), Q(setup.proposedName));
         dialog.setDirectory(Q(folder_.path()));
         name->setText(typed);
         // A question about replacing the file would run its own loop here.

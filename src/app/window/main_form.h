@@ -1,25 +1,22 @@
 #pragma once
 
 #include <QWidget>
+#include <array>
 #include <string>
 #include <vector>
 
+#include "app/form/form_model.h"
+#include "app/form/form_view.h"
 #include "app/job.h"
-#include "app/run_channels.h"
-
-class QLabel;
-class QProgressBar;
-class QPushButton;
 
 namespace kombiva {
 
 class WindowDialogs;
 
-// The main window "Norvelo Kombiva": three steps, each a button beside the
-// label that explains it, a status line, a progress bar and "Abbrechen".
-// Each click handler turns a click into one call of the job; the job reports
-// back through the four channels, which only forward to the controls.
-class TForm1 : public QWidget, public RunChannels {
+// The main window "Norvelo Kombiva" drawn with Qt Widgets: the controls of
+// the layout table, each named as there. What they show and when is the
+// form model's; this class only forwards to the controls.
+class TForm1 : public QWidget, public FormView {
   Q_OBJECT
 
  public:
@@ -28,45 +25,32 @@ class TForm1 : public QWidget, public RunChannels {
   TForm1(JobSettings settings, WindowDialogs& dialogs, QWidget* parent = nullptr);
   ~TForm1() override;
 
-  void ShowStatus(const std::string& text) override;
-  void ShowProgress(int percent) override;
-  void ShowStep(JobStep step) override;
+  FormModel& model() { return model_; }
+
+  void SetText(ControlId control, const std::string& text) override;
+  void SetEnabled(ControlId control, bool enabled) override;
+  void SetProgress(int percent) override;
+  void SetFocus(ControlId control) override;
+  int TextWidth(ControlId control, const std::string& text) override;
   void PumpEvents() override;
+  std::vector<std::string> ChooseInputs(const OpenDialogSetup& setup) override;
+  std::string ChooseOutput(const SaveDialogSetup& setup) override;
+  void ShowError(const std::string& message) override;
+  void Close() override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
  private:
-  void BuildControls();
-  void BuildStepControls();
-  void BuildStatusControls();
-  void FormCreate();
+  QWidget* MakeControl(const ControlSpec& spec);
+  void ChainTabOrder();
   void CentreOnScreen();
-  void ButtonOpenClick();
-  void ButtonSaveClick();
-  void ButtonStartClick();
-  void ButtonBreakClick();
-  void ShowFailure(const std::exception& failure);
+  QWidget& ControlOf(ControlId control) const { return *controls_[static_cast<size_t>(control)]; }
 
-  QLabel* LabelText = nullptr;
-  QLabel* LabelOpen = nullptr;
-  QPushButton* ButtonOpen = nullptr;
-  QLabel* LabelSave = nullptr;
-  QPushButton* ButtonSave = nullptr;
-  QLabel* LabelStart = nullptr;
-  QPushButton* ButtonStart = nullptr;
-  QPushButton* ButtonBreak = nullptr;
-  QLabel* LabelStatus = nullptr;
-  QProgressBar* ProgressBar1 = nullptr;
-  QLabel* LabelVersion = nullptr;
-
+  std::array<QWidget*, kControls.size()> controls_{};
   WindowDialogs& dialogs_;
-  std::string exeFolder_;
-  std::vector<std::string> inputs_;
-  std::string output_;
-  bool closeAfterRun_ = false;
-  Job job_;
+  FormModel model_;
 };
 
 }  // namespace kombiva

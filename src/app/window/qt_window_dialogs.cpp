@@ -14,8 +14,8 @@ namespace {
 QStringList QtNameFilters(const std::vector<FileFilter>& filters) {
   QStringList qtFilters;
   for (const FileFilter& filter : filters) {
-    const QString pattern = filter.pattern == "*.*" ? QString("*") : filter.pattern;
-    qtFilters << filter.description + " (" + pattern + ")";
+    const QString pattern = filter.pattern == "*.*" ? QString("*") : QString::fromStdString(filter.pattern);
+    qtFilters << QString::fromStdString(filter.description) + " (" + pattern + ")";
   }
   return qtFilters;
 }
@@ -45,24 +45,24 @@ void SetFilters(QFileDialog& dialog, const std::vector<FileFilter>& filters) {
 
 QStringList QtWindowDialogs::ChooseInputs(QWidget& window, const OpenDialogSetup& setup) {
   QFileDialog& dialog = DialogOf(window, "OpenDialog1");
-  dialog.setWindowTitle(setup.title);
+  dialog.setWindowTitle(QString::fromStdString(setup.title));
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFiles);
   SetFilters(dialog, setup.filters);
-  dialog.setDirectory(setup.folder);
+  dialog.setDirectory(QString::fromStdString(setup.folder));
   if (dialog.exec() != QDialog::Accepted) return {};
   return dialog.selectedFiles();
 }
 
 QString QtWindowDialogs::ChooseOutput(QWidget& window, const SaveDialogSetup& setup) {
   QFileDialog& dialog = DialogOf(window, "SaveDialog1");
-  dialog.setWindowTitle(setup.title);
+  dialog.setWindowTitle(QString::fromStdString(setup.title));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
   dialog.setDefaultSuffix(QString());
   SetFilters(dialog, setup.filters);
-  dialog.selectFile(setup.proposedName);
+  dialog.selectFile(QString::fromStdString(setup.proposedName));
   if (dialog.exec() != QDialog::Accepted) return {};
   const QStringList chosen = dialog.selectedFiles();
   return chosen.isEmpty() ? QString() : chosen.front();

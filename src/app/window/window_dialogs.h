@@ -2,34 +2,16 @@
 
 #include <QString>
 #include <QStringList>
-#include <vector>
+#include <string>
+
+#include "app/form/form_view.h"
 
 class QWidget;
 
 namespace kombiva {
 
-// One entry of a dialog's file-type list: the text the user reads and the
-// pattern, as Windows writes it ("*.*" is every file).
-struct FileFilter {
-  QString description;
-  QString pattern;
-  bool operator==(const FileFilter&) const = default;
-};
-
-struct OpenDialogSetup {
-  QString title;
-  std::vector<FileFilter> filters;  // the first one is preselected
-  QString folder;                   // where the dialog opens
-};
-
-struct SaveDialogSetup {
-  QString title;
-  std::vector<FileFilter> filters;
-  QString proposedName;  // a bare file name; the folder is the dialog's own
-};
-
-// What the window asks of the user outside its own controls. A seam, so that
-// tests can answer without a real dialog.
+// What the Qt window asks of the user outside its own controls. A seam, so
+// that tests can answer without a real dialog.
 class WindowDialogs {
  public:
   virtual ~WindowDialogs() = default;

@@ -1,4 +1,4 @@
-#include "app/window/proposed_name.h"
+#include "app/form/proposed_name.h"
 
 namespace kombiva {
 

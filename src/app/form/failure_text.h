@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+#include "merge/number_format.h"
+
+namespace kombiva {
+
+// What the error box shows for a failed job: the failure's message, and for
+// an amount that could not be read one German line more, naming the
+// separators the window reads amounts with.
+std::string FailureText(const std::string& message, NumberFormat format);
+
+}  // namespace kombiva

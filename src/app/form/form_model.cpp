@@ -1,0 +1,129 @@
+#include "app/form/form_model.h"
+
+#include <exception>
+#include <utility>
+
+#include "app/form/failure_text.h"
+#include "app/form/form_steps.h"
+#include "app/form/proposed_name.h"
+#include "app/form/status_shortening.h"
+#include "app/working_folders.h"
+#include "platform/file_system.h"
+#include "platform/regional.h"
+
+namespace kombiva {
+
+namespace {
+
+OpenDialogSetup OpenDialog1(const std::string& exeFolder) {
+  return {form_texts::kOpenTitle,
+          {{"TGZ-Dateien (*.tgz)", "*.tgz"}, {"TAR-Dateien (*.tar)", "*.tar"}, {"Alle Dateien (*.*)", "*.*"}},
+          exeFolder};
+}
+
+SaveDialogSetup SaveDialog1(const std::string& firstInput) {
+  return {form_texts::kSaveTitle, {{"TAR-Dateien (*.tar)", "*.tar"}}, ProposedOutputName(firstInput)};
+}
+
+}  // namespace
+
+FormModel::FormModel(JobSettings settings, FormView& view)
+    : view_(view),
+      exeFolder_(settings.dataFolder),
+      numberFormat_{settings.decimalSeparator, settings.thousandsSeparator},
+      job_(std::move(settings), *this) {}
+
+void FormModel::FormCreate() {
+  ShowStatus("");
+  ShowStep(JobStep::ChooseInputs);
+}
+
+void FormModel::Click(ControlId button) {
+  if (!EnabledIn(button, step_)) return;
+  switch (button) {
+    case ControlId::ButtonOpen:
+      return ButtonOpenClick();
+    case ControlId::ButtonSave:
+      return ButtonSaveClick();
+    case ControlId::ButtonStart:
+      return ButtonStartClick();
+    case ControlId::ButtonBreak:
+      return ButtonBreakClick();
+    default:
+      return;
+  }
+}
+
+bool FormModel::CloseRequested() {
+  if (!job_.IsRunning()) return true;
+  closeAfterRun_ = true;
+  job_.RequestStop();
+  return false;
+}
+
+void FormModel::ShowStatus(const std::string& text) {
+  status_ = text;
+  view_.SetText(ControlId::LabelStatus, ShortenedStatus(text, kStatusWidth, [this](const std::string& shown) {
+                  return view_.TextWidth(ControlId::LabelStatus, shown);
+                }));
+}
+
+void FormModel::ShowProgress(int percent) { view_.SetProgress(percent); }
+
+void FormModel::ShowStep(JobStep step) {
+  step_ = step;
+  for (const ControlSpec& control : kControls) view_.SetEnabled(control.id, EnabledIn(control.id, step));
+  view_.SetFocus(FocusIn(step));
+}
+
+void FormModel::PumpEvents() { view_.PumpEvents(); }
+
+void FormModel::ButtonOpenClick() {
+  std::vector<std::string> chosen = view_.ChooseInputs(OpenDialog1(exeFolder_));
+  if (chosen.empty()) return;
+  inputs_ = std::move(chosen);
+  ShowStep(JobStep::NameOutput);
+  try {
+    job_.PrepareJob();
+  } catch (const std::exception& failure) {
+    ShowFailure(failure);
+  }
+}
+
+void FormModel::ButtonSaveClick() {
+  std::string chosen = view_.ChooseOutput(SaveDialog1(inputs_.front()));
+  if (chosen.empty()) return;
+  output_ = std::move(chosen);
+  ShowStep(JobStep::Start);
+  PumpEvents();
+}
+
+void FormModel::ButtonStartClick() {
+  try {
+    job_.RunJob(inputs_, output_);
+  } catch (const std::exception& failure) {
+    ShowFailure(failure);
+  }
+  if (closeAfterRun_) {
+    closeAfterRun_ = false;
+    view_.Close();
+  }
+}
+
+void FormModel::ButtonBreakClick() { job_.RequestStop(); }
+
+// The job has cleaned up behind the failure (a run has shown step 1 itself);
+// the user begins again at step 1. The focus comes back from the error box.
+void FormModel::ShowFailure(const std::exception& failure) {
+  if (step_ != JobStep::ChooseInputs) ShowStep(JobStep::ChooseInputs);
+  view_.ShowError(FailureText(failure.what(), numberFormat_));
+  view_.SetFocus(FocusIn(step_));
+}
+
+JobSettings WindowJobSettings() {
+  const std::string exeFolder = platform::ExecutableFolder();
+  const platform::RegionalSeparators separators = platform::RegionalNumberSeparators();
+  return {ChooseWorkingBase(exeFolder), exeFolder, separators.decimal, separators.thousands};
+}
+
+}  // namespace kombiva

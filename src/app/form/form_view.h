@@ -1,0 +1,56 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/form/form_layout.h"
+
+namespace kombiva {
+
+// One entry of a dialog's file-type list: the text the user reads and the
+// pattern, as Windows writes it ("*.*" is every file).
+struct FileFilter {
+  std::string description;
+  std::string pattern;
+  bool operator==(const FileFilter&) const = default;
+};
+
+struct OpenDialogSetup {
+  std::string title;
+  std::vector<FileFilter> filters;  // the first one is preselected
+  std::string folder;               // where the dialog opens
+};
+
+struct SaveDialogSetup {
+  std::string title;
+  std::vector<FileFilter> filters;
+  std::string proposedName;  // a bare file name; the folder is the dialog's own
+};
+
+// What the form needs of a toolkit: it draws the controls of the layout
+// table and answers for the user. Texts and paths are UTF-8.
+class FormView {
+ public:
+  virtual ~FormView() = default;
+
+  virtual void SetText(ControlId control, const std::string& text) = 0;
+  virtual void SetEnabled(ControlId control, bool enabled) = 0;
+  virtual void SetProgress(int percent) = 0;  // 0 to 100
+  virtual void SetFocus(ControlId control) = 0;
+  // How wide `text` is drawn in the control's font, in pixels at 96 dpi.
+  virtual int TextWidth(ControlId control, const std::string& text) = 0;
+  // Processes all pending events, then returns.
+  virtual void PumpEvents() = 0;
+
+  // Several files may be chosen. Absolute paths in the dialog's order;
+  // none when the user cancels.
+  virtual std::vector<std::string> ChooseInputs(const OpenDialogSetup& setup) = 0;
+  // The absolute path as chosen, no extension added; empty when cancelled.
+  virtual std::string ChooseOutput(const SaveDialogSetup& setup) = 0;
+  // The standard error box; returns when the user has closed it.
+  virtual void ShowError(const std::string& message) = 0;
+  // Closes the window, which ends the program.
+  virtual void Close() = 0;
+};
+
+}  // namespace kombiva

@@ -1,0 +1,75 @@
+// The texts the form makes: the proposed output name, the shortened status
+// line and the failure shown in the error box.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/form/failure_text.h"
+#include "app/form/proposed_name.h"
+#include "app/form/status_shortening.h"
+
+namespace kombiva {
+namespace {
+
+TEST(ProposedOutputName, FirstInputCutToEightBytesOnACharacterBoundary) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"/kassen/a.tgz", "a.tgz"},                           // short name whole
+      {"/kassen/abcd.tgz", "abcd.tgz"},                     // eight bytes whole
+      {"/kassen/Kassenabschluss_2024-03-01.tgz", "Kassenab"},  // long name cut
+      {"/kassen/Zählerstand.tgz", "Zählers"},                // umlaut kept whole
+      {"/kassen/Kasse_Köln.tgz", "Kasse_K"},                 // umlaut across the cut left out
+      {"/kassen/Umsatz_€.tgz", "Umsatz_"},                   // euro sign across the cut left out
+      {"C:\\Kasse\\x.tgz", "x.tgz"},                         // Windows folder
+  };
+  for (const auto& [input, proposed] : cases) EXPECT_EQ(ProposedOutputName(input), proposed) << input;
+}
+
+// 8 pixels per character, as the recording view measures.
+int Width(const std::string& text) {
+  int characters = 0;
+  for (char byte : text) characters += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+  return 8 * characters;
+}
+
+TEST(ShortenedStatus, PathLosesTheEndOfItsFoldersToFit) {
+  struct Case {
+    std::string text;
+    int maxWidth;
+    std::string shown;
+  };
+  const std::string success = "Datei /home/anna/Steuerprüfung/2026/Gesamtdatei.tar erfolgreich erstellt.";
+  const std::vector<Case> cases = {
+      {success, Width(success), success},  // fits exactly
+      {success, Width(success) - 1, "Datei /home/anna/Steuerprüfung/20…/Gesamtdatei.tar erfolgreich erstellt."},
+      {success, 8 * 50, "Datei /home…/Gesamtdatei.tar erfolgreich erstellt."},
+      {success, 8 * 65, "Datei /home/anna/Steuerprü…/Gesamtdatei.tar erfolgreich erstellt."},
+      // too narrow even so: the file name and the end stay
+      {success, 8 * 10, "Datei /…/Gesamtdatei.tar erfolgreich erstellt."},
+      {"Datei C:\\Users\\anna\\Documents\\Kasse\\Gesamt.tar erfolgreich erstellt.", 8 * 50,
+       "Datei C:\\Users\\a…\\Gesamt.tar erfolgreich erstellt."},
+      // nothing to shorten: the toolkit cuts it
+      {"Bearbeite Datei Kassenabschluss_2024-03-01.tgz", 8 * 10, "Bearbeite Datei Kassenabschluss_2024-03-01.tgz"},
+      {"Datei /Gesamtdatei.tar erfolgreich erstellt.", 8 * 10, "Datei /Gesamtdatei.tar erfolgreich erstellt."},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ShortenedStatus(c.text, c.maxWidth, Width), c.shown) << c.maxWidth;
+  }
+}
+
+TEST(FailureText, InvalidAmountNamesTheSeparatorsInUse) {
+  const std::string amount = "/kassen/a.tgz: lines.csv: \"2,90\" is an invalid float";
+  EXPECT_EQ(FailureText(amount, {'.', ','}),
+            amount +
+                "\nKombiva liest Beträge nach den Regionaleinstellungen mit dem Dezimaltrennzeichen „.“ und mit dem "
+                "Tausendertrennzeichen „,“; die Beträge des Exports müssen dieselben Trennzeichen verwenden.");
+  EXPECT_EQ(FailureText(amount, {',', '\0'}),
+            amount +
+                "\nKombiva liest Beträge nach den Regionaleinstellungen mit dem Dezimaltrennzeichen „,“ und ohne "
+                "Tausendertrennzeichen; die Beträge des Exports müssen dieselben Trennzeichen verwenden.");
+  const std::string other = "/kassen/a.tgz: unexpected end of the archive";
+  EXPECT_EQ(FailureText(other, {'.', ','}), other);
+}
+
+}  // namespace
+}  // namespace kombiva

@@ -1,0 +1,210 @@
+// The form's workflow against a recording view, without a toolkit: steps,
+// focus, dialogs, whole runs, "Abbrechen", closing and failures.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/form/form_model.h"
+#include "archive/create_tar_archive.h"
+#include "platform/file_system.h"
+#include "recording_view.h"
+#include "support/test_support.h"
+
+namespace kombiva {
+namespace {
+
+using test::ReadFile;
+using test::RecordingView;
+using test::ScratchFolder;
+using test::WriteFile;
+using Transcript = std::vector<std::string>;
+
+const std::string kHeader = "Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;GV_TYP;GV_NAME;AGENTUR_ID;UST_SCHLUESSEL;Z_UMS_BRUTTO;"
+                            "Z_UMS_NETTO;Z_UST";
+const std::string kRecordA = "\"K1\";\"2024-03-01T20:00:00\";1;\"Umsatz\";\"Brötchen\";0;1;11,90;10,00;1,90";
+const std::string kRecordB = "\"K1\";\"2024-03-02T20:00:00\";2;\"Umsatz\";\"Kaffee\";0;1;3,50;2,94;0,56";
+
+// The job prepared at one moment, every later reading 1 h 2 min 5 s on.
+std::function<std::chrono::steady_clock::time_point()> ClockStoppedAfter3725Seconds() {
+  auto readings = std::make_shared<int>(0);
+  return [readings] {
+    return std::chrono::steady_clock::time_point{} + std::chrono::seconds((*readings)++ == 0 ? 0 : 3725);
+  };
+}
+
+class FormWorkflowTest : public testing::Test {
+ protected:
+  FormWorkflowTest() {
+    WriteFile(folder_ / "index.xml", "<DataSet/>\r\n");
+    WriteFile(folder_ / "gdpdu-01-09-2004.dtd", "<!ELEMENT DataSet ANY>\r\n");
+    platform::CreateFolders(folder_ / "inputs");
+    form_ = MakeForm(',', '.');
+    form_->FormCreate();
+  }
+
+  std::unique_ptr<FormModel> MakeForm(char decimal, char thousands) {
+    JobSettings settings{folder_.path(), folder_.path(), decimal, thousands};
+    settings.now = ClockStoppedAfter3725Seconds();
+    return std::make_unique<FormModel>(settings, view_);
+  }
+
+  // A plain TAR export holding one CSV file with one record.
+  std::string Input(const std::string& name, const std::string& record, const std::string& file = "businesscases.csv",
+                    const std::string& header = kHeader) {
+    const std::string staging = folder_ / ("staging-" + name + "/");
+    platform::CreateFolders(staging);
+    WriteFile(staging + file, header + "\r\n" + record + "\r\n");
+    CreateTarArchive(staging, folder_ / ("inputs/" + name));
+    return folder_ / ("inputs/" + name);
+  }
+
+  // The form at step 3 for these inputs, the transcript begun afresh.
+  void ChooseFiles(std::vector<std::string> inputs) {
+    view_.inputsToChoose = std::move(inputs);
+    view_.outputToChoose = output_;
+    form_->Click(ControlId::ButtonOpen);
+    form_->Click(ControlId::ButtonSave);
+    ASSERT_EQ(form_->step(), JobStep::Start);
+    view_.Clear();
+  }
+
+  void PressBreakAtPump(int number) {
+    view_.atPump = number;
+    view_.onPump = [this] { form_->Click(ControlId::ButtonBreak); };
+  }
+
+  ScratchFolder folder_;
+  RecordingView view_;
+  std::unique_ptr<FormModel> form_;
+  std::string output_ = folder_ / "Gesamtdatei.tar";
+};
+
+TEST_F(FormWorkflowTest, StepsFollowConfirmedDialogsAndTheirButtonHasTheFocus) {
+  form_->Click(ControlId::ButtonOpen);  // cancelled
+  view_.inputsToChoose = {"/kassen/Kassenabschluss_2024-03-01.tgz", "/kassen/b.tgz"};
+  form_->Click(ControlId::ButtonStart);  // not this step's: nothing
+  form_->Click(ControlId::ButtonOpen);
+  form_->Click(ControlId::ButtonSave);  // cancelled
+  view_.outputToChoose = "/pruefung/gesamt";
+  form_->Click(ControlId::ButtonSave);
+
+  EXPECT_EQ(view_.Transcript(),
+            Transcript({"status: ", "enabled: LabelOpen ButtonOpen", "focus: ButtonOpen",  // created
+                        "enabled: LabelSave ButtonSave", "focus: ButtonSave", "status: ",  // inputs chosen
+                        "enabled: LabelStart ButtonStart", "focus: ButtonStart"}));
+  ASSERT_EQ(view_.openRequests.size(), 2u);
+  const OpenDialogSetup& open = view_.openRequests[1];
+  EXPECT_EQ(open.title, "Wählen Sie die TGZ-Dateien aus, die zusammengeführt werden sollen");
+  EXPECT_EQ(open.filters, (std::vector<FileFilter>{{"TGZ-Dateien (*.tgz)", "*.tgz"},
+                                                   {"TAR-Dateien (*.tar)", "*.tar"},
+                                                   {"Alle Dateien (*.*)", "*.*"}}));
+  EXPECT_EQ(open.folder, folder_.path());
+  ASSERT_EQ(view_.saveRequests.size(), 2u);
+  const SaveDialogSetup& save = view_.saveRequests[1];
+  EXPECT_EQ(save.title, "Legen Sie den Dateinamen der zusammengeführten Gesamtdatei fest");
+  EXPECT_EQ(save.filters, (std::vector<FileFilter>{{"TAR-Dateien (*.tar)", "*.tar"}}));
+  EXPECT_EQ(save.proposedName, "Kassenab");
+}
+
+TEST_F(FormWorkflowTest, RunWritesTheTotalFileAndReturnsToStep1) {
+  ChooseFiles({Input("a.tar", kRecordA), Input("b.tar", kRecordB)});
+  form_->Click(ControlId::ButtonStart);
+
+  EXPECT_EQ(view_.Transcript(),
+            Transcript({"enabled: ButtonBreak", "focus: ButtonBreak", "progress: 14", "status: Bearbeite Datei a.tar",
+                        "progress: 29", "status: Bearbeite Datei b.tar", "status: Erzeuge Gesamtdatei",
+                        "status: Datei " + output_ + " erfolgreich erstellt.", "enabled: LabelOpen ButtonOpen",
+                        "focus: ButtonOpen", "progress: 100"}));
+  EXPECT_NE(ReadFile(output_).find(kRecordA + "\r\n" + kRecordB + "\r\n"), std::string::npos);
+}
+
+// "Abbrechen" pressed while the first input is worked on: it is finished,
+// the second is never begun and no total file is written.
+TEST_F(FormWorkflowTest, BreakStopsTheRunWithoutTotalFile) {
+  ChooseFiles({Input("a.tar", kRecordA), Input("b.tar", kRecordB)});
+  PressBreakAtPump(1);
+  form_->Click(ControlId::ButtonStart);
+
+  EXPECT_EQ(view_.Transcript(),
+            Transcript({"enabled: ButtonBreak", "focus: ButtonBreak", "progress: 14", "status: Bearbeite Datei a.tar",
+                        "status: Abgebrochen nach 3725 Sekunden!", "enabled: LabelOpen ButtonOpen",
+                        "focus: ButtonOpen", "progress: 100"}));
+  EXPECT_FALSE(platform::FileExists(output_));
+}
+
+TEST_F(FormWorkflowTest, ClosingDuringARunStopsItAndClosesAfterIt) {
+  ChooseFiles({Input("a.tar", kRecordA), Input("b.tar", kRecordB)});
+  bool mayCloseDuringRun = true;
+  view_.atPump = 1;
+  view_.onPump = [&] { mayCloseDuringRun = form_->CloseRequested(); };
+  form_->Click(ControlId::ButtonStart);
+
+  EXPECT_FALSE(mayCloseDuringRun);
+  EXPECT_EQ(view_.Transcript(),
+            Transcript({"enabled: ButtonBreak", "focus: ButtonBreak", "progress: 14", "status: Bearbeite Datei a.tar",
+                        "status: Abgebrochen nach 3725 Sekunden!", "enabled: LabelOpen ButtonOpen",
+                        "focus: ButtonOpen", "progress: 100", "close"}));
+  EXPECT_FALSE(platform::FileExists(output_));
+  EXPECT_TRUE(form_->CloseRequested());
+}
+
+// The error box names the file; the form is back at step 1 for a new job.
+TEST_F(FormWorkflowTest, FailureIsShownAndTheFormReturnsToStep1) {
+  const std::string missing = folder_ / "inputs/weg.tar";
+  ChooseFiles({Input("a.tar", kRecordA), missing});
+  form_->Click(ControlId::ButtonStart);
+
+  EXPECT_EQ(view_.Transcript(),
+            Transcript({"enabled: ButtonBreak", "focus: ButtonBreak", "enabled: LabelOpen ButtonOpen",
+                        "focus: ButtonOpen", "error: Could not open gzip compressed file " + missing + ".",
+                        "focus: ButtonOpen"}));
+  EXPECT_EQ(form_->step(), JobStep::ChooseInputs);
+  EXPECT_FALSE(platform::FileExists(output_));
+}
+
+// Under settings with a decimal point the register's "11,90" can't be read;
+// the error box says which separators the window uses.
+TEST_F(FormWorkflowTest, InvalidAmountNamesTheSeparatorsInUse) {
+  form_ = MakeForm('.', ',');
+  const std::string input = Input("a.tar", kRecordA, "transactions_vat.csv",
+                                  "Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;BON_ID;UST_SCHLUESSEL;BON_BRUTTO;BON_NETTO;BON_UST\r\n"
+                                  "\"K1\";\"t\";1;\"1\";1;11,90;10,00;1,90");
+  ChooseFiles({input});
+  form_->Click(ControlId::ButtonStart);
+
+  EXPECT_EQ(view_.Transcript(),
+            Transcript({"enabled: ButtonBreak", "focus: ButtonBreak", "progress: 17", "status: Bearbeite Datei a.tar",
+                        "enabled: LabelOpen ButtonOpen", "focus: ButtonOpen",
+                        "error: " + input + ": transactions_vat.csv: \"11,90\" is an invalid float\n"
+                        "Kombiva liest Beträge nach den Regionaleinstellungen mit dem Dezimaltrennzeichen „.“ und "
+                        "mit dem Tausendertrennzeichen „,“; die Beträge des Exports müssen dieselben Trennzeichen "
+                        "verwenden.",
+                        "focus: ButtonOpen"}));
+}
+
+// Two windows on one program folder: the second can't take the working
+// folders, says so, and stays at step 1.
+TEST_F(FormWorkflowTest, JobThatCannotBePreparedReturnsToStep1) {
+  view_.inputsToChoose = {"/kassen/a.tgz"};
+  form_->Click(ControlId::ButtonOpen);
+  RecordingView secondView;
+  secondView.inputsToChoose = {"/kassen/a.tgz"};
+  FormModel second({folder_.path(), folder_.path(), ',', '.'}, secondView);
+  second.FormCreate();
+  secondView.Clear();
+  second.Click(ControlId::ButtonOpen);
+
+  EXPECT_EQ(secondView.Transcript(),
+            Transcript({"enabled: LabelSave ButtonSave", "focus: ButtonSave", "status: ",
+                        "enabled: LabelOpen ButtonOpen", "focus: ButtonOpen",
+                        "error: Another Kombiva job is using the working folders in " + folder_.path() +
+                            ". Wait until it has ended, then choose the files again.",
+                        "focus: ButtonOpen"}));
+  EXPECT_EQ(form_->step(), JobStep::NameOutput);
+}
+
+}  // namespace
+}  // namespace kombiva

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/form/form_view.h"
+
+namespace kombiva::test {
+
+// A view without a toolkit that writes down what the form shows, in order:
+// "status: ...", "progress: 17", "enabled: LabelSave ButtonSave" (the
+// enabled ones of the step controls, each time they change), "focus:
+// ButtonSave", "error: ...", "close". Dialogs answer from a script. Every
+// character is 8 pixels wide.
+class RecordingView : public FormView {
+ public:
+  std::vector<std::string> inputsToChoose;  // none: the user cancels
+  std::string outputToChoose;               // empty: the user cancels
+  std::vector<OpenDialogSetup> openRequests;
+  std::vector<SaveDialogSetup> saveRequests;
+  // Called on the `atPump`th event pump from now on, counted from 1.
+  std::function<void()> onPump;
+  int atPump = 0;
+
+  // The transcript so far; Clear() begins a new one.
+  const std::vector<std::string>& Transcript();
+  void Clear() {
+    RecordEnabledIfChanged();
+    transcript_.clear();
+  }
+  bool IsEnabled(ControlId control) const { return enabled_[static_cast<size_t>(control)]; }
+
+  void SetText(ControlId control, const std::string& text) override;
+  void SetEnabled(ControlId control, bool enabled) override;
+  void SetProgress(int percent) override;
+  void SetFocus(ControlId control) override;
+  int TextWidth(ControlId control, const std::string& text) override;
+  void PumpEvents() override;
+  std::vector<std::string> ChooseInputs(const OpenDialogSetup& setup) override;
+  std::string ChooseOutput(const SaveDialogSetup& setup) override;
+  void ShowError(const std::string& message) override;
+  void Close() override;
+
+ private:
+  void Record(std::string line);
+  void RecordEnabledIfChanged();
+
+  std::vector<std::string> transcript_;
+  std::vector<bool> enabled_ = std::vector<bool>(kControls.size(), true);
+  bool enabledChanged_ = false;
+};
+
+}  // namespace kombiva::test

@@ -1,0 +1,234 @@
+// The Win32 window: every control's class, text, place, font and enabled
+// state in each step, whole runs with the dialogs behind the seam and the
+// failure path, scaled for the screen's dpi (the test runs at 96 and again
+// at 144 dpi).
+#include <gtest/gtest.h>
+
+#include "app/win32/win32_api.h"
+// After windows.h, which it needs.
+#include <commctrl.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/form/form_steps.h"
+#include "app/win32/win32_dialogs.h"
+#include "app/win32/win32_form.h"
+#include "archive/create_tar_archive.h"
+#include "platform/file_system.h"
+#include "platform/utf16_win32.h"
+
+namespace kombiva {
+namespace {
+
+using platform::ToUtf16;
+using platform::ToUtf8;
+
+class ScriptedDialogs : public Win32Dialogs {
+ public:
+  std::vector<std::string> inputsToChoose;
+  std::string outputToChoose;
+  std::vector<std::string> failuresShown;
+
+  std::vector<std::string> ChooseInputs(HWND, const OpenDialogSetup&) override { return inputsToChoose; }
+  std::string ChooseOutput(HWND, const SaveDialogSetup&) override { return outputToChoose; }
+  void ShowFailure(HWND, const std::string& message) override { failuresShown.push_back(message); }
+};
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(std::filesystem::path(ToUtf16(path)), std::ios::binary) << bytes;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(std::filesystem::path(ToUtf16(path)), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string TextOf(HWND control) {
+  std::wstring text(static_cast<size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
+  text.resize(static_cast<size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+  std::string utf8 = ToUtf8(text);
+  std::string withoutCr;
+  for (char c : utf8) {
+    if (c != '\r') withoutCr += c;
+  }
+  return withoutCr;
+}
+
+std::string ClassOf(HWND control) {
+  wchar_t name[64] = {};
+  GetClassNameW(control, name, 64);
+  return ToUtf8(name);
+}
+
+std::string ExpectedClass(ControlKind kind) {
+  switch (kind) {
+    case ControlKind::WrappingLabel:
+    case ControlKind::TextLabel:
+      return "Static";
+    case ControlKind::Button:
+      return "Button";
+    case ControlKind::ProgressBar:
+      break;
+  }
+  return "msctls_progress32";
+}
+
+RECT PlaceOf(HWND control) {
+  RECT place{};
+  GetWindowRect(control, &place);
+  MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&place), 2);
+  return place;
+}
+
+LOGFONTW FontOf(HWND control) {
+  LOGFONTW font{};
+  GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof(font), &font);
+  return font;
+}
+
+void Click(Win32Form& form, ControlId button) { SendMessageW(form.ControlOf(button), BM_CLICK, 0, 0); }
+
+const std::string kHeader = "Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;GV_TYP;GV_NAME;AGENTUR_ID;UST_SCHLUESSEL;Z_UMS_BRUTTO;"
+                            "Z_UMS_NETTO;Z_UST";
+const std::string kRecordA = "\"K1\";\"2024-03-01T20:00:00\";1;\"Umsatz\";\"Brötchen\";0;1;11,90;10,00;1,90";
+const std::string kRecordB = "\"K1\";\"2024-03-02T20:00:00\";2;\"Umsatz\";\"Kaffee\";0;1;3,50;2,94;0,56";
+
+class Win32WindowTest : public testing::Test {
+ protected:
+  Win32WindowTest() {
+    INITCOMMONCONTROLSEX commonControls{sizeof(commonControls), ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS};
+    InitCommonControlsEx(&commonControls);
+    WriteFile(folder_ + "index.xml", "<DataSet/>\r\n");
+    WriteFile(folder_ + "gdpdu-01-09-2004.dtd", "<!ELEMENT DataSet ANY>\r\n");
+    form_ = std::make_unique<Win32Form>(JobSettings{folder_, folder_, ',', '.'}, dialogs_);
+    form_->Show(SW_SHOWNORMAL);
+    Settle();
+  }
+
+  // Lets the display server's answers to the window's moves come in.
+  void Settle() {
+    for (int i = 0; i < 5; ++i) {
+      form_->PumpEvents();
+      Sleep(40);
+    }
+  }
+  ~Win32WindowTest() override {
+    form_.reset();
+    platform::RemoveFolderTree(folder_);
+  }
+
+  // A plain TAR export holding businesscases.csv with one record.
+  std::string Input(const std::string& name, const std::string& record) {
+    const std::string staging = folder_ + "staging-" + name + "\\";
+    platform::CreateFolders(staging);
+    WriteFile(staging + "businesscases.csv", kHeader + "\r\n" + record + "\r\n");
+    CreateTarArchive(staging, folder_ + name);
+    return folder_ + name;
+  }
+
+  int Scaled(int pixels) const { return MulDiv(pixels, static_cast<int>(form_->dpi()), 96); }
+
+  // Every control against the layout table, scaled, in the given step.
+  void ExpectControlsIn(JobStep step) {
+    RECT client{};
+    GetClientRect(form_->window(), &client);
+    EXPECT_EQ(client.right, Scaled(kClientWidth));
+    EXPECT_EQ(client.bottom, Scaled(kClientHeight));
+    for (const ControlSpec& spec : kControls) {
+      SCOPED_TRACE(std::string(spec.name));
+      HWND control = form_->ControlOf(spec.id);
+      EXPECT_EQ(ClassOf(control), ExpectedClass(spec.kind));
+      if (spec.id != ControlId::LabelStatus) {
+        EXPECT_EQ(TextOf(control), std::string(spec.text));
+      }
+      const RECT place = PlaceOf(control);
+      EXPECT_EQ(place.left, Scaled(spec.left));
+      EXPECT_EQ(place.top, Scaled(spec.top));
+      if (!spec.sizedToText()) {
+        EXPECT_EQ(place.right - place.left, Scaled(spec.width));
+        EXPECT_EQ(place.bottom - place.top, Scaled(spec.height));
+      }
+      EXPECT_EQ(IsWindowEnabled(control) != FALSE, EnabledIn(spec.id, step));
+      const LOGFONTW font = FontOf(control);
+      if (spec.font == ControlFont::Calibri16) {
+        EXPECT_EQ(font.lfHeight, -MulDiv(16, static_cast<int>(form_->dpi()), 96));
+        EXPECT_EQ(ToUtf8(font.lfFaceName), "Calibri");
+      }
+    }
+    EXPECT_EQ(GetFocus(), form_->ControlOf(FocusIn(step)));
+  }
+
+  // Steps 1 to 3 checked on the way; the run is left to the test.
+  void ChooseFiles(std::vector<std::string> inputs) {
+    ExpectControlsIn(JobStep::ChooseInputs);
+    dialogs_.inputsToChoose = std::move(inputs);
+    dialogs_.outputToChoose = output_;
+    Click(*form_, ControlId::ButtonOpen);
+    ExpectControlsIn(JobStep::NameOutput);
+    Click(*form_, ControlId::ButtonSave);
+    ExpectControlsIn(JobStep::Start);
+  }
+
+  void ExpectBackAtStep1() {
+    ExpectControlsIn(JobStep::ChooseInputs);
+    EXPECT_EQ(SendMessageW(form_->ControlOf(ControlId::ProgressBar1), PBM_GETPOS, 0, 0), 100);
+  }
+
+  std::string folder_ = platform::CreatePrivateTempFolder("kombiva-win32");
+  std::string output_ = folder_ + "Gesamtdatei.tar";
+  ScriptedDialogs dialogs_;
+  std::unique_ptr<Win32Form> form_;
+};
+
+TEST_F(Win32WindowTest, CaptionIconAndDpi) {
+  const char* expected = std::getenv("KOMBIVA_TEST_DPI");
+  if (expected) EXPECT_EQ(form_->dpi(), static_cast<UINT>(std::atoi(expected)));
+  EXPECT_EQ(TextOf(form_->window()), "Norvelo Kombiva");
+  EXPECT_EQ(GetWindowLongW(form_->window(), GWL_STYLE) & WS_THICKFRAME, 0);
+  EXPECT_NE(GetClassLongPtrW(form_->window(), GCLP_HICON), 0u);
+}
+
+TEST_F(Win32WindowTest, WholeRunThroughEveryStep) {
+  ChooseFiles({Input("a.tar", kRecordA), Input("b.tar", kRecordB)});
+  Click(*form_, ControlId::ButtonStart);
+
+  EXPECT_EQ(dialogs_.failuresShown, std::vector<std::string>());
+  // The path may be shortened to fit, keeping the file name and the end.
+  EXPECT_EQ(form_->model().status(), "Datei " + output_ + " erfolgreich erstellt.");
+  HWND status = form_->ControlOf(ControlId::LabelStatus);
+  EXPECT_TRUE(TextOf(status).ends_with("\\Gesamtdatei.tar erfolgreich erstellt.")) << TextOf(status);
+  EXPECT_LE(PlaceOf(status).right, Scaled(20 + kStatusWidth));
+  ExpectBackAtStep1();
+  EXPECT_NE(ReadFile(output_).find(kRecordA + "\r\n" + kRecordB + "\r\n"), std::string::npos);
+}
+
+// "Abbrechen" clicked through the message queue reaches the run in its
+// first event pump: the first input is finished, the second never begun.
+TEST_F(Win32WindowTest, BreakPostedDuringTheRunStopsIt) {
+  ChooseFiles({Input("a.tar", kRecordA), Input("b.tar", kRecordB)});
+  PostMessageW(form_->ControlOf(ControlId::ButtonBreak), BM_CLICK, 0, 0);
+  Click(*form_, ControlId::ButtonStart);
+
+  const std::string status = TextOf(form_->ControlOf(ControlId::LabelStatus));
+  EXPECT_EQ(status.rfind("Abgebrochen nach ", 0), 0u) << status;
+  EXPECT_FALSE(platform::FileExists(output_));
+  ExpectBackAtStep1();
+}
+
+TEST_F(Win32WindowTest, FailureIsShownAndTheWindowReturnsToStep1) {
+  ChooseFiles({Input("a.tar", kRecordA), folder_ + "weg.tar"});
+  Click(*form_, ControlId::ButtonStart);
+
+  ASSERT_EQ(dialogs_.failuresShown.size(), 1u);
+  EXPECT_NE(dialogs_.failuresShown[0].find("weg.tar"), std::string::npos) << dialogs_.failuresShown[0];
+  ExpectControlsIn(JobStep::ChooseInputs);
+  EXPECT_FALSE(platform::FileExists(output_));
+}
+
+}  // namespace
+}  // namespace kombiva
