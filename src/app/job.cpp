@@ -7,13 +7,14 @@
 #include <optional>
 #include <vector>
 
-#include "app/export_files.h"
+#include "app/run_findings.h"
 #include "app/working_folders.h"
 #include "archive/create_tar_archive.h"
 #include "archive/extract_gzip.h"
 #include "base/error.h"
 #include "merge/certificate.h"
 #include "merge/errors.h"
+#include "merge/export_files.h"
 #include "merge/header_files.h"
 #include "merge/merge_context.h"
 #include "merge/merge_engine.h"
@@ -43,10 +44,6 @@ std::string Concerning(const std::string& file, const std::string& message) {
   return file + ": " + message;
 }
 
-bool EndsWithTar(const std::string& name) {
-  return name.size() > 4 && platform::UpperCaseName(name.substr(name.size() - 4)) == ".TAR";
-}
-
 }  // namespace
 
 struct Job::State {
@@ -58,6 +55,7 @@ struct Job::State {
   std::optional<platform::FileLock> lock;
   bool running = false;
   bool stopped = false;
+  check::Findings runFindings;
 
   // The job state; the header flags are numbered from 1.
   bool UserBreak = false;
@@ -98,6 +96,7 @@ void Job::PrepareJob() {
   s.UserBreak = false;
   s.MaxBar = 0;
   s.CountBar = 0;
+  s.runFindings = {};
   s.AcquireWorkingFolders();
   PrepareWorkingFolders(s.paths(), s.settings.dataFolder);
   s.channels.PumpEvents();
@@ -112,6 +111,7 @@ void Job::RunJob(const std::vector<std::string>& inputs, const std::string& outp
   try {
     s.channels.ShowStep(JobStep::Running);
     s.RefuseOutputInWorkingFolders(output);
+    NoteRepeatedInputs(inputs, s.runFindings);
     concerned = inputs.back();
     GetLastCertificate(inputs.back(), s.merge);
     s.MaxBar = static_cast<int32_t>(inputs.size()) + 5;
@@ -145,6 +145,8 @@ bool Job::IsRunning() const { return state_->running; }
 
 bool Job::Stopped() const { return state_->stopped; }
 
+const check::Findings& Job::RunFindings() const { return state_->runFindings; }
+
 void Job::State::AcquireWorkingFolders() {
   if (lock) return;
   platform::CreateFolders(settings.workFolder);
@@ -174,6 +176,7 @@ void Job::State::ProcessInput(const std::string& input) {
   channels.PumpEvents();
   // What the input brought; neither step below adds to it.
   auto unpacked = platform::ListFolder(paths().temp);
+  NoteUnpackedInput(input, unpacked, runFindings);
   CopyFirstTarFile(unpacked);
   channels.PumpEvents();
   MergeExportFiles(unpacked);
@@ -183,11 +186,7 @@ void Job::State::ProcessInput(const std::string& input) {
 // A TAR file that an export carries (the TSE's own export) goes into the
 // total file unchanged. Names are taken in the order Windows lists them.
 void Job::State::CopyFirstTarFile(const std::vector<platform::FolderEntry>& unpacked) const {
-  std::optional<std::string> first;
-  for (const auto& entry : unpacked) {
-    if (entry.isFolder || !EndsWithTar(entry.name)) continue;
-    if (!first || platform::UpperCaseName(entry.name) < platform::UpperCaseName(*first)) first = entry.name;
-  }
+  std::optional<std::string> first = FirstTarFile(unpacked);
   if (first) platform::CopyFileOver(paths().temp + *first, paths().result + *first);
 }
 
@@ -210,7 +209,8 @@ void Job::State::MergeExportFiles(const std::vector<platform::FolderEntry>& unpa
 }
 
 void Job::State::AddMissingOptionalFiles() const {
-  for (const auto& file : kHeaderOnlyFiles) {
+  for (const auto& file : kExportFiles) {
+    if (file.headerOnlyLine.empty()) continue;
     std::string path = paths().result + std::string(file.name);
     if (!platform::FileExists(path)) AddFile(path, paths());
   }

@@ -1,6 +1,7 @@
 #include "merge/merge_engine.h"
 
 #include "merge/corrections.h"
+#include "merge/export_files.h"
 #include "merge/line_file.h"
 #include "platform/file.h"
 #include "platform/file_system.h"
@@ -20,7 +21,8 @@ void CreateEmptyFile(const std::string& path) {
 }  // namespace
 
 std::string ResultFileName(const std::string& FileName) {
-  return FileName == "locations.csv" ? "location.csv" : FileName;
+  const ExportFile* file = FindExportFile(FileName);
+  return file ? std::string(file->resultName) : FileName;
 }
 
 int MergeFilesLines(const std::string& FileName, bool a, const MergeContext& context) {
