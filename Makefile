@@ -36,10 +36,13 @@ test-asan: bootstrap
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure
 
-# Pictures of the window in docs/, taken under a virtual X server.
+# Pictures of the window in docs/, taken under a virtual X server, and of a
+# sample Prüfbericht, rendered by headless Chromium (installed only here).
 screenshots: build
 	$(call build,$(BUILD)) --target kombiva-screenshots
 	@scripts/screenshots.sh $(BUILD)/bin
+	@scripts/bootstrap.sh chromium-headless-shell
+	@scripts/report-screenshot.sh $(BUILD)/bin
 
 # kombiva-cli.exe for 64-bit Windows, cross-built with MinGW-w64 into
 # build/windows/bin; not part of `make test`.
