@@ -152,8 +152,9 @@ void ClosingLedger::Finish() {
 void ClosingLedger::ReportUnknownClosing(const Closing& closing) {
   if (closing.references == 0) return;  // payments only come with references
   findings_.Add({RuleId::ClosingUnknown, std::string(closing.referenceFile), closing.referenceLine, 1,
-                 ClosingName(closing.registerId, closing.number) + ": " + std::to_string(closing.references) +
-                     " Datensätze ohne Zeile in cashpointclosing.csv"});
+                 ClosingName(closing.registerId, closing.number) + ": " +
+                     (closing.references == 1 ? "1 Datensatz" : std::to_string(closing.references) + " Datensätze") +
+                     " ohne Zeile in cashpointclosing.csv"});
 }
 
 void ClosingLedger::CheckPaymentSums(const Closing& closing) {

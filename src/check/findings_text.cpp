@@ -36,10 +36,14 @@ std::string JsonString(std::string_view text) {
 
 }  // namespace
 
+std::string CountsText(int64_t errors, int64_t warnings, int64_t notes) {
+  return Counted(errors, "Fehler", "Fehler") + ", " + Counted(warnings, "Warnung", "Warnungen") + ", " +
+         Counted(notes, "Hinweis", "Hinweise");
+}
+
 std::string CountsText(const Findings& findings) {
-  return Counted(findings.Count(Severity::Error), "Fehler", "Fehler") + ", " +
-         Counted(findings.Count(Severity::Warning), "Warnung", "Warnungen") + ", " +
-         Counted(findings.Count(Severity::Note), "Hinweis", "Hinweise");
+  return CountsText(findings.Count(Severity::Error), findings.Count(Severity::Warning),
+                    findings.Count(Severity::Note));
 }
 
 std::string FindingsAsText(const Findings& findings) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "check/findings.h"
@@ -7,6 +8,7 @@
 namespace kombiva::check {
 
 // "2 Fehler, 1 Warnung, 0 Hinweise"
+std::string CountsText(int64_t errors, int64_t warnings, int64_t notes);
 std::string CountsText(const Findings& findings);
 
 // The findings for a terminal: each rule with its severity, count and

@@ -8,6 +8,9 @@
 
 namespace kombiva::check {
 
+// The status line while a front end checks the total file it wrote.
+inline constexpr char kCheckingStatus[] = "Prüfe Gesamtdatei";
+
 // The report beside a total file: "<total file name>.pruefbericht.html".
 std::string ReportPathFor(const std::string& totalFile);
 

@@ -100,9 +100,8 @@ void CheckAfterMerge(const std::string& totalFile, const check::Findings& runFin
   try {
     check::CheckOutcome outcome = check::CheckAndWriteReport(totalFile, runFindings);
     if (quiet) return;
-    Print(stderr, "Prüfung: " + std::to_string(outcome.errors) + " Fehler, " + std::to_string(outcome.warnings) +
-                      " Warnungen, " + std::to_string(outcome.notes) + " Hinweise; Prüfbericht " +
-                      outcome.reportPath + "\n");
+    Print(stderr, "Prüfung: " + check::CountsText(outcome.errors, outcome.warnings, outcome.notes) +
+                      "; Prüfbericht " + outcome.reportPath + "\n");
   } catch (const std::exception& failure) {
     Print(stderr, std::string("kombiva-cli: the check of the total file failed: ") + failure.what() + "\n");
   }
