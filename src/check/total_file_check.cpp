@@ -108,6 +108,7 @@ class TotalFileWalk {
 
  private:
   void Walk();
+  void ReadEntry(TTarArchive& tar, const std::function<void(std::string_view)>& consume);
   std::string ReadSmallEntry(TTarArchive& tar, int64_t size);
   void CheckEntry(TTarArchive& tar, const std::string& path);
   void CheckTable(TTarArchive& tar, const IndexTable& table);
@@ -138,9 +139,10 @@ void TotalFileWalk::Walk() {
   for (int64_t count = 0;; ++count) {
     int64_t at = archive_.Position();
     if (!tar.FindNext(entry)) {
-      if (count == 0) throw Error(name_ + ": not a TAR file (it holds no entries)");
-      if (at + kBlock > archive_.Size()) CutShort();
-      return;
+      // The walk ends at the end marker; without one the file ends early.
+      if (at + kBlock <= archive_.Size()) return;
+      if (count == 0) throw Error(name_ + ": not a TAR file");
+      CutShort();
     }
     if (!entry.ChecksumOK) {
       if (count == 0) throw Error(name_ + ": not a TAR file");
@@ -159,15 +161,19 @@ void TotalFileWalk::Walk() {
   }
 }
 
-std::string TotalFileWalk::ReadSmallEntry(TTarArchive& tar, int64_t size) {
-  std::string data;
-  if (size > kMaxExtendedHeader) return data;
-  ConsumingStream sink([&](std::string_view bytes) { data += bytes; });
+// Data that ends before its size is read means the file was cut short.
+void TotalFileWalk::ReadEntry(TTarArchive& tar, const std::function<void(std::string_view)>& consume) {
+  ConsumingStream sink(consume);
   try {
     tar.ReadFile(sink);
   } catch (const Error&) {
     CutShort();
   }
+}
+
+std::string TotalFileWalk::ReadSmallEntry(TTarArchive& tar, int64_t size) {
+  std::string data;
+  if (size <= kMaxExtendedHeader) ReadEntry(tar, [&](std::string_view bytes) { data += bytes; });
   return data;
 }
 
@@ -186,24 +192,14 @@ void TotalFileWalk::CheckEntry(TTarArchive& tar, const std::string& path) {
 void TotalFileWalk::CheckTable(TTarArchive& tar, const IndexTable& table) {
   tablesSeen_.insert(table.url);
   TableChecker checker(table, ledger_, result_.findings);
-  ConsumingStream sink([&](std::string_view bytes) { checker.Consume(bytes); });
-  try {
-    tar.ReadFile(sink);
-  } catch (const Error&) {
-    CutShort();
-  }
+  ReadEntry(tar, [&](std::string_view bytes) { checker.Consume(bytes); });
   checker.Finish();
 }
 
 void TotalFileWalk::CompareIndex(TTarArchive& tar) {
   indexSeen_ = true;
   IndexComparison comparison;
-  ConsumingStream sink([&](std::string_view bytes) { comparison.Consume(bytes); });
-  try {
-    tar.ReadFile(sink);
-  } catch (const Error&) {
-    CutShort();
-  }
+  ReadEntry(tar, [&](std::string_view bytes) { comparison.Consume(bytes); });
   if (auto at = comparison.DiffersAt()) {
     result_.findings.Add({RuleId::IndexDiffers, "index.xml", 0, 0,
                           "Die index.xml weicht ab Byte " + std::to_string(*at + 1) +

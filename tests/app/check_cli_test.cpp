@@ -83,7 +83,7 @@ TEST(CliCheckTest, AMergeChecksItsTotalFileAndWritesTheReportBesideIt) {
   test::ExportEntries day{{"cashpointclosing.csv", CraftedTotal().files["cashpointclosing.csv"]},
                           {"readme.txt", "hello"}};
   test::WriteExport(input, day);
-  test::WriteExport(again, day);
+  test::WriteFile(again, test::ReadFile(input));
   auto result = RunCli("-o " + ShellQuote(out) + " " + ShellQuote(input) + " " + ShellQuote(again));
   EXPECT_EQ(result.exitCode, 0) << result.output;
   EXPECT_NE(result.output.find("erfolgreich erstellt.\nPrüfung: "), std::string::npos) << result.output;
