@@ -41,11 +41,14 @@ test-win32:
 	@scripts/test-win32-window.sh build/windows-tests
 
 # Pictures of the Qt window and of the Win32 window (under wine) in docs/,
-# taken under a virtual X server.
+# taken under a virtual X server, and of a sample Prüfbericht, rendered by
+# headless Chromium (installed only here).
 screenshots: build
 	$(call build,$(BUILD)) --target kombiva-screenshots
 	@scripts/screenshots.sh $(BUILD)/bin
 	@scripts/screenshots-win32.sh build/windows-tests
+	@scripts/bootstrap.sh chromium-headless-shell
+	@scripts/report-screenshot.sh $(BUILD)/bin
 
 # kombiva.exe and kombiva-cli.exe for 64-bit Windows, cross-built with
 # MinGW-w64 into build/windows/bin; not part of `make test`.

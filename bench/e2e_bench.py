@@ -9,7 +9,9 @@ of kombiva-cli beside
   (a) the limit: decompressing all inputs to /dev/null with gzip, then
       writing a file of the total file's size once (synced, as Kombiva does);
   (b) merging by hand with GNU tar (bench/merge_by_hand.sh), no corrections.
-Each command runs five times; the best time counts (the machine may be busy). The exports are made
+It times the check of the total file (kombiva-cli check) beside the merge
+itself (--no-check), with its peak memory beyond that of the program doing
+nothing (--version). Each command runs five times; the best time counts (the machine may be busy). The exports are made
 once, in BUILD_DIR/bench-data/.
 """
 import gzip
@@ -67,8 +69,10 @@ def limit(inputs, size, scratch):
 def report(name, inputs, cli, scratch):
     total = os.path.join(scratch, name + ".tar")
     by_hand = os.path.join(scratch, name + "-by-hand.tar")
-    kombiva, peak = best_of([cli, "-q", "-o", total, *inputs])
+    kombiva, peak = best_of([cli, "-q", "--no-check", "-o", total, *inputs])
     size = os.path.getsize(total)
+    check, check_peak = best_of([cli, "check", total])
+    _, idle_peak = best_of([cli, "--version"])
     floor = limit(inputs, size, scratch)
     hand, _ = best_of([os.path.join(SOURCE, "bench", "merge_by_hand.sh"), by_hand, *inputs])
     largest = max(len(gzip.decompress(open(i, "rb").read())) for i in inputs)
@@ -82,6 +86,11 @@ def report(name, inputs, cli, scratch):
           f"(target >= {'3' if name == 'year' else '1'}x)")
     print(f"  memory target      {memory_target / MIB:8.1f} MiB (2 x largest unpacked input + 64 MiB): "
           f"{'met' if peak < memory_target else 'MISSED'}")
+    beyond = check_peak - idle_peak
+    print(f"  check              {check:8.3f} s   -> {check / kombiva:.2f}x the merge (target <= 1x): "
+          f"{'met' if check <= kombiva else 'MISSED'}")
+    print(f"  check memory       {check_peak / MIB:8.1f} MiB peak, {beyond / MIB:.1f} MiB beyond the idle program "
+          f"(target < 64 MiB): {'met' if beyond < 64 * MIB else 'MISSED'}")
 
 
 def main():

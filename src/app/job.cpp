@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/export_files.h"
+#include "app/run_findings.h"
 #include "app/working_folders.h"
 #include "archive/create_tar_archive.h"
 #include "archive/extract_gzip.h"
@@ -15,6 +15,7 @@
 #include "base/error.h"
 #include "merge/certificate.h"
 #include "merge/errors.h"
+#include "merge/export_files.h"
 #include "merge/header_files.h"
 #include "merge/merge_context.h"
 #include "merge/merge_engine.h"
@@ -42,10 +43,6 @@ std::string Concerning(const std::string& file, const std::string& message) {
   return file + ": " + message;
 }
 
-bool EndsWithTar(const std::string& name) {
-  return name.size() > 4 && platform::UpperCaseName(name.substr(name.size() - 4)) == ".TAR";
-}
-
 }  // namespace
 
 struct Job::State {
@@ -57,6 +54,7 @@ struct Job::State {
   std::optional<platform::FileLock> lock;
   bool running = false;
   bool stopped = false;
+  check::Findings runFindings;
 
   // The job state; the header flags are numbered from 1.
   bool UserBreak = false;
@@ -98,6 +96,7 @@ void Job::PrepareJob() {
   s.UserBreak = false;
   s.MaxBar = 0;
   s.CountBar = 0;
+  s.runFindings = {};
   s.AcquireWorkingFolders();
   try {
     PrepareWorkingFolders(s.paths(), s.settings.dataFolder);
@@ -117,6 +116,7 @@ void Job::RunJob(const std::vector<std::string>& inputs, const std::string& outp
   try {
     s.channels.ShowStep(JobStep::Running);
     s.RefuseOutputInWorkingFolders(output);
+    NoteRepeatedInputs(inputs, s.runFindings);
     concerned = inputs.back();
     GetLastCertificate(inputs.back(), s.merge);
     s.MaxBar = static_cast<int32_t>(inputs.size()) + 5;
@@ -157,6 +157,8 @@ bool Job::IsRunning() const { return state_->running; }
 
 bool Job::Stopped() const { return state_->stopped; }
 
+const check::Findings& Job::RunFindings() const { return state_->runFindings; }
+
 // Nothing is emptied before all three folders are known to be Kombiva's.
 void Job::State::AcquireWorkingFolders() {
   if (lock) return;
@@ -196,6 +198,7 @@ void Job::State::ProcessInput(const std::string& input) {
   channels.PumpEvents();
   // What the input brought; neither step below adds to it.
   auto unpacked = platform::ListFolder(paths().temp);
+  NoteUnpackedInput(input, unpacked, runFindings);
   CopyFirstTarFile(unpacked);
   channels.PumpEvents();
   MergeExportFiles(unpacked);
@@ -205,11 +208,7 @@ void Job::State::ProcessInput(const std::string& input) {
 // A TAR file that an export carries (the TSE's own export) goes into the
 // total file unchanged. Names are taken in the order Windows lists them.
 void Job::State::CopyFirstTarFile(const std::vector<platform::FolderEntry>& unpacked) const {
-  std::optional<std::string> first;
-  for (const auto& entry : unpacked) {
-    if (entry.isFolder || !EndsWithTar(entry.name)) continue;
-    if (!first || platform::UpperCaseName(entry.name) < platform::UpperCaseName(*first)) first = entry.name;
-  }
+  std::optional<std::string> first = FirstTarFile(unpacked);
   if (first) CopyIntoWorkingFolder(paths().temp + *first, paths().result + *first);
 }
 
@@ -232,7 +231,8 @@ void Job::State::MergeExportFiles(const std::vector<platform::FolderEntry>& unpa
 }
 
 void Job::State::AddMissingOptionalFiles() const {
-  for (const auto& file : kHeaderOnlyFiles) {
+  for (const auto& file : kExportFiles) {
+    if (file.headerOnlyLine.empty()) continue;
     std::string path = paths().result + std::string(file.name);
     if (!platform::FileExists(path)) AddFile(path, paths());
   }

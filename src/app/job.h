@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/run_channels.h"
+#include "check/findings.h"
 
 namespace kombiva {
 
@@ -46,6 +47,8 @@ class Job {
   bool IsRunning() const;
   // The last run ended on a stop request, without a total file.
   bool Stopped() const;
+  // What the last run noticed about its inputs, for the Prüfbericht.
+  const check::Findings& RunFindings() const;
 
  private:
   struct State;

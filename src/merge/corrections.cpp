@@ -7,8 +7,9 @@
 namespace kombiva {
 
 RecordCorrection RecordCorrectionFor(std::string_view resultName) {
-  if (resultName == "transactions_vat.csv") return RecordCorrection::Amounts;
-  if (resultName == "tse.csv") return RecordCorrection::TseRecord;
+  for (const ExportFile& file : kExportFiles) {
+    if (file.resultName == resultName) return file.correction;
+  }
   return RecordCorrection::None;
 }
 

@@ -3,15 +3,14 @@
 #include <string>
 #include <string_view>
 
+#include "merge/export_files.h"
 #include "merge/merge_context.h"
 
 namespace kombiva {
 
 class LineFile;
 
-// Which corrections a result file's records get besides the renamings.
-enum class RecordCorrection { None, Amounts, TseRecord };
-
+// The corrections of the export file whose result file this is.
 RecordCorrection RecordCorrectionFor(std::string_view resultName);
 
 // Header lines begin with exactly this text.

@@ -2,6 +2,7 @@
 
 #include "merge/corrections.h"
 #include "merge/errors.h"
+#include "merge/export_files.h"
 #include "merge/line_file.h"
 #include "platform/file.h"
 #include "platform/os_error.h"
@@ -33,7 +34,8 @@ void OpenResultForAppending(LineFile& exportFile, const std::string& path) {
 }  // namespace
 
 std::string ResultFileName(const std::string& FileName) {
-  return FileName == "locations.csv" ? "location.csv" : FileName;
+  const ExportFile* file = FindExportFile(FileName);
+  return file ? std::string(file->resultName) : FileName;
 }
 
 int MergeFilesLines(const std::string& FileName, bool a, const MergeContext& context) {

@@ -6,8 +6,8 @@
 
 namespace kombiva {
 
-// The result file that an input file of this name feeds: locations.csv
-// feeds location.csv, every other name its own.
+// The result file that an input file of this name feeds (see kExportFiles);
+// a name outside the table feeds its own.
 std::string ResultFileName(const std::string& FileName);
 
 // Appends the lines of the temp folder's file `FileName` to its result

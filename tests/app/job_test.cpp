@@ -517,6 +517,32 @@ TEST_F(RunFailureTest, AWriteErrorWhileUnpackingNamesReasonAndFileWritten) {
     message = RunExpectingFailure({input}, out);
   }
   EXPECT_EQ(message, "Stream write error: File too large (" + work + "temp2/lines.csv)");
+
+// What the run notes for the Prüfbericht: an input chosen twice (the same
+// bytes under another name), an input without files, files that are not
+// part of the export (not the input's own index.xml and DTD), and which of
+// several TAR files went in.
+TEST_F(RunTest, RunFindingsNoteWhatTheMergeAcceptsQuietly) {
+  std::string first = DayExport(1, {{"index.xml", "<x/>"}, {"gdpdu-01-09-2004.dtd", ""}, {"notes.txt", "n"},
+                                    {"b.tar", "x"}, {"A.tar", "y"}});
+  std::string copy = in + "copy.tgz";
+  WriteFile(copy, test::ReadFile(first));
+  std::string empty = in + "empty.tar";
+  WriteFile(empty, std::string(10240, '\0'));  // a TAR file without entries
+  Run({first, DayExport(2), copy, empty}, out);
+  std::string noted;
+  for (const auto* group : job->RunFindings().Groups()) {
+    for (const auto& place : group->places) {
+      noted += std::string(check::RuleFor(place.rule).name) + " " + place.file.substr(in.size()) + ": " + place.text + "\n";
+    }
+  }
+  EXPECT_EQ(noted,
+            "input-empty empty.tar: Die Eingabedatei enthält keine Dateien\n"
+            "file-left-out day1.tgz: notes.txt ausgelassen\n"
+            "file-left-out copy.tgz: notes.txt ausgelassen\n"
+            "several-tar-files day1.tgz: Mehrere TAR-Dateien: A.tar übernommen, b.tar nicht\n"
+            "several-tar-files copy.tgz: Mehrere TAR-Dateien: A.tar übernommen, b.tar nicht\n"
+            "input-twice copy.tgz: Gleicher Inhalt wie " + first + "; seine Datensätze stehen doppelt in der Gesamtdatei\n");
 }
 
 }  // namespace

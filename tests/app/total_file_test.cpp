@@ -39,6 +39,15 @@ std::string IndexCheck(const std::string& total) {
       .output;
 }
 
+// kombiva-cli check on a total file: the number of errors and each rule
+// that fired with its count, from the JSON.
+std::string CheckRules(const std::string& total) {
+  return RunCommand(ShellQuote(test::BuildBinFolder() + "kombiva-cli") + " check --json " + ShellQuote(total) +
+                    " 2>/dev/null | python3 -c 'import json,sys; d=json.load(sys.stdin); "
+                    "print(\"errors\", d[\"errors\"], *[r[\"rule\"] + \" \" + str(r[\"count\"]) for r in d[\"rules\"]])'")
+      .output;
+}
+
 // The sample exports are the register's own, faults and all.
 TEST(TotalFileTest, SampleExportsMergeIntoATotalFileConsistentWithItsIndex) {
   ScratchFolder scratch;
@@ -59,6 +68,23 @@ TEST(TotalFileTest, SampleExportsMergeIntoATotalFileConsistentWithItsIndex) {
       "TSE_41edb636541cc2f8_20260104.tar", "vat.csv"};
   EXPECT_EQ(test::TarNames(total), expected);
   EXPECT_EQ(IndexCheck(total), "consistent\n");
+  // The register writes the whole TSE certificate into TSE_ZERTIFIKAT_I,
+  // which the index allows 1000 characters; the merge keeps it so.
+  EXPECT_EQ(CheckRules(total), "errors 0 max-length 2\n");
+}
+
+// A year of daily closings as the register exports them, faults and all.
+TEST(TotalFileTest, AGeneratedYearChecksWithoutErrors) {
+  auto genExports = test::GenExports();
+  if (!genExports) GTEST_SKIP() << "the export generator (../shared/tools/gen-exports) is not there";
+  ScratchFolder scratch;
+  auto generated = RunCommand("python3 " + ShellQuote(*genExports) + " --days 365 --receipts-per-day 5 --quiet" +
+                              " --out " + ShellQuote(scratch / "exports"));
+  ASSERT_EQ(generated.exitCode, 0) << generated.output;
+  std::string total = scratch / "Gesamtdatei.tar";
+  ASSERT_EQ(MergeWithCli(ExportsIn(scratch / "exports/"), total), "");
+  // The certificate again (see above), on every day that has it whole.
+  EXPECT_EQ(CheckRules(total), "errors 0 max-length 346\n");
 }
 
 // Exports with every variation the register shows: line ends of all kinds,

@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 
+#include "check/builtin_index.h"
 #include "index_tables.h"
 #include "platform/file_system.h"
 #include "support/test_support.h"
@@ -17,62 +18,6 @@ using test::IndexTable;
 using test::ReadFile;
 using test::ReadIndexTables;
 using test::SourceFolder;
-
-// The header line of each CSV file of a total file, as the merge leaves it:
-// the register's misspelt names corrected, the locations file under the name
-// location.csv, and the four files that not every closing carries.
-const std::map<std::string, std::string> kTotalFileHeaders = {
-    {"allocation_groups.csv", "Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;BON_ID;ABRECHNUNGSKREIS"},
-    {"businesscases.csv",
-     "Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;GV_TYP;GV_NAME;AGENTUR_ID;UST_SCHLUESSEL;Z_UMS_BRUTTO;Z_UMS_NETTO;"
-     "Z_UST"},
-    {"cash_per_currency.csv", "Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;ZAHLART_WAEH;ZAHLART_BETRAG_WAEH"},
-    {"cashpointclosing.csv",
-     "Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;Z_BUCHUNGSTAG;TAXONOMIE_VERSION;Z_START_ID;Z_ENDE_ID;NAME;STRASSE;"
-     "PLZ;ORT;LAND;STNR;USTID;Z_SE_ZAHLUNGEN;Z_SE_BARZAHLUNGEN"},
-    {"cashregister.csv",
-     "Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;KASSE_BRAND;KASSE_MODELL;KASSE_SERIENNR;KASSE_SW_BRAND;"
-     "KASSE_SW_VERSION;KASSE_BASISWAEH_CODE;KEINE_UST_ZUORDNUNG"},
-    {"datapayment.csv",
-     "Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;BON_ID;ZAHLART_TYP;ZAHLART_NAME;ZAHLWAEH_CODE;ZAHLWAEH_BETRAG;"
-     "BASISWAEH_BETRAG"},
-    {"itemamounts.csv",
-     "Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;BON_ID;POS_ZEILE;TYP;UST_SCHLUESSEL;PF_BRUTTO;PF_NETTO;PF_UST"},
-    {"lines.csv",
-     "Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;BON_ID;POS_ZEILE;GUTSCHEIN_NR;ARTIKELTEXT;POS_TERMINAL_ID;GV_TYP;"
-     "GV_NAME;INHAUS;P_STORNO;AGENTUR_ID;ART_NR;GTIN;WARENGR_ID;WARENGR;MENGE;FAKTOR;EINHEIT;STK_BR"},
-    {"lines_vat.csv",
-     "Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;BON_ID;POS_ZEILE;UST_SCHLUESSEL;POS_BRUTTO;POS_NETTO;POS_UST"},
-    {"location.csv",
-     "Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;LOC_NAME;LOC_STRASSE;LOC_PLZ;LOC_ORT;LOC_LAND;LOC_USTID"},
-    {"pa.csv",
-     "Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;AGENTUR_ID;AGENTUR_NAME;AGENTUR_STRASSE;AGENTUR_PLZ;AGENTUR_ORT;"
-     "AGENTUR_LAND;AGENTUR_STNR;AGENTUR_USTID"},
-    {"payment.csv", "Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;ZAHLART_TYP;ZAHLART_NAME;Z_ZAHLART_BETRAG"},
-    {"references.csv",
-     "Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;BON_ID;POS_ZEILE;REF_TYP;REF_NAME;REF_DATUM;REF_Z_KASSE_ID;REF_Z_NR;"
-     "REF_BON_ID"},
-    {"slaves.csv",
-     "Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;TERMINAL_ID;TERMINAL_BRAND;TERMINAL_MODELL;TERMINAL_SERIENNR;"
-     "TERMINAL_SW_BRAND;TERMINAL_SW_VERSION"},
-    {"subitems.csv",
-     "Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;BON_ID;POS_ZEILE;ZI_ART_NR;ZI_GTIN;ZI_NAME;ZI_WARENGR_ID;ZI_WARENGR;"
-     "ZI_MENGE;ZI_FAKTOR;ZI_EINHEIT;ZI_UST_SCHLUESSEL;ZI_BASISPREIS_BRUTTO;ZI_BASISPREIS_NETTO;"
-     "ZI_BASISPREIS_UST"},
-    {"transactions.csv",
-     "Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;BON_ID;BON_NR;BON_TYP;BON_NAME;TERMINAL_ID;BON_STORNO;BON_START;"
-     "BON_ENDE;BEDIENER_ID;BEDIENER_NAME;UMS_BRUTTO;KUNDE_NAME;KUNDE_ID;KUNDE_TYP;KUNDE_STRASSE;"
-     "KUNDE_PLZ;KUNDE_ORT;KUNDE_LAND;KUNDE_USTID;BON_NOTIZ"},
-    {"transactions_tse.csv",
-     "Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;BON_ID;TSE_ID;TSE_TANR;TSE_TA_START;TSE_TA_ENDE;TSE_TA_VORGANGSART;"
-     "TSE_TA_SIGZ;TSE_TA_SIG;TSE_TA_FEHLER;TSE_VORGANGSDATEN"},
-    {"transactions_vat.csv",
-     "Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;BON_ID;UST_SCHLUESSEL;BON_BRUTTO;BON_NETTO;BON_UST"},
-    {"tse.csv",
-     "Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;TSE_ID;TSE_SERIAL;TSE_SIG_ALGO;TSE_ZEITFORMAT;TSE_PD_ENCODING;"
-     "TSE_PUBLIC_KEY;TSE_ZERTIFIKAT_I;TSE_ZERTIFIKAT_II"},
-    {"vat.csv", "Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;UST_SCHLUESSEL;UST_SATZ;UST_BESCHR"},
-};
 
 std::vector<IndexTable> OurIndexTables() {
   return ReadIndexTables(ReadFile(SourceFolder() + "data/index.xml"));
@@ -96,16 +41,21 @@ TEST(IndexXmlTest, IsValidAgainstTheDtdBesideIt) {
   EXPECT_TRUE(validation.valid) << validation.problems;
 }
 
-TEST(IndexXmlTest, DescribesEachCsvFileOfTheTotalFileOnceWithItsHeaderLine) {
+// The check reads the tables from C++ data made of index.xml at build time;
+// this reads the file with a scan of its own.
+TEST(IndexXmlTest, TheCheckReadsTheSameTablesAndColumns) {
   std::set<std::string> described;
   for (const IndexTable& table : OurIndexTables()) {
     SCOPED_TRACE(table.url);
     EXPECT_TRUE(described.insert(table.url).second) << "described twice";
-    auto expected = kTotalFileHeaders.find(table.url);
-    ASSERT_NE(expected, kTotalFileHeaders.end()) << "not a file of the total file";
-    EXPECT_EQ(HeaderLine(table), expected->second);
+    const check::IndexTable* builtIn = check::FindIndexTable(table.url);
+    ASSERT_NE(builtIn, nullptr);
+    std::vector<std::string> columns;
+    for (const auto& column : builtIn->columns) columns.emplace_back(column.name);
+    EXPECT_EQ(columns, table.columns);
   }
-  EXPECT_EQ(described.size(), kTotalFileHeaders.size());
+  EXPECT_EQ(described.size(), check::kIndexTables.size());
+  EXPECT_EQ(check::kIndexXml, ReadFile(SourceFolder() + "data/index.xml"));
 }
 
 // How the merged CSV files are written: UTF-8 as the register writes it, one

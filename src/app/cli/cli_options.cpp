@@ -20,11 +20,15 @@ const char kUsage[] =
     "  --thousands-separator C      thousands separator of amounts (default: .;\n"
     "                               an empty text for none)\n"
     "  --regional                   take both separators from the regional settings\n"
+    "  --no-check                   neither check the total file afterwards nor write\n"
+    "                               its report (OUTPUT.pruefbericht.html)\n"
     "  -q, --quiet                  print nothing but errors\n"
     "  --version                    print the version and exit\n"
     "  --help                       print this help and exit\n"
     "\n"
-    "Exit status: 0 done, 1 the run failed, 2 bad usage, 130 stopped by Ctrl-C.\n";
+    "Exit status: 0 done, 1 the run failed, 2 bad usage, 130 stopped by Ctrl-C.\n"
+    "\n"
+    "kombiva-cli check TOTAL checks a total file; see kombiva-cli check --help.\n";
 
 namespace {
 
@@ -61,6 +65,8 @@ CliOptions ParseCommandLine(const std::vector<std::string>& arguments) {
       options.thousandsSeparator = SeparatorValue(argument, value(), true);
     } else if (argument == "--regional") {
       options.regional = true;
+    } else if (argument == "--no-check") {
+      options.check = false;
     } else if (argument == "-q" || argument == "--quiet") {
       options.quiet = true;
     } else if (argument == "--help" || argument == "-h") {

@@ -17,6 +17,7 @@ struct CliOptions {
   char thousandsSeparator = '.';
   bool regional = false;
   bool quiet = false;
+  bool check = true;  // check the total file and write its report beside it
   bool showHelp = false;
   bool showVersion = false;
 };

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/cli/check_command.h"
 #include "app/cli/cli_options.h"
 #include "app/cli/terminal_channels.h"
 #include "app/job.h"
@@ -81,7 +82,10 @@ int Run(const CliOptions& options) {
     return kExitFailed;
   }
   channels.EndLine();
-  if (!theJob.Stopped()) return 0;
+  if (!theJob.Stopped()) {
+    if (options.check) kombiva::cli::CheckAfterMerge(options.output, theJob.RunFindings(), options.quiet);
+    return 0;
+  }
   if (options.quiet) Print(stderr, channels.status() + "\n");
   return kExitStopped;
 }
@@ -89,9 +93,14 @@ int Run(const CliOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::vector<std::string> arguments = kombiva::platform::CommandLineArguments(argc, argv);
+  if (!arguments.empty() && arguments.front() == "check") {
+    kombiva::platform::PrintUtf8ToConsole();
+    return kombiva::cli::RunCheckCommand({arguments.begin() + 1, arguments.end()});
+  }
   CliOptions options;
   try {
-    options = kombiva::cli::ParseCommandLine(kombiva::platform::CommandLineArguments(argc, argv));
+    options = kombiva::cli::ParseCommandLine(arguments);
   } catch (const kombiva::cli::UsageError& error) {
     Print(stderr, "kombiva-cli: " + error.message + "\nTry 'kombiva-cli --help'.\n");
     return kExitUsage;

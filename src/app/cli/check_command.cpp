@@ -1,0 +1,110 @@
+#include "app/cli/check_command.h"
+
+#include <cstdio>
+#include <exception>
+#include <optional>
+
+#include "check/findings_text.h"
+#include "check/total_file_check.h"
+#include "check/total_file_report.h"
+
+namespace kombiva::cli {
+
+const char kCheckUsage[] =
+    "Usage: kombiva-cli check [--json] [--report FILE] TOTAL\n"
+    "\n"
+    "Checks the total file TOTAL as a tax auditor's import would read it, against\n"
+    "Kombiva's index.xml: the findings on stdout, a summary on stderr.\n"
+    "\n"
+    "Options:\n"
+    "  --json           the findings as JSON on stdout instead of a list\n"
+    "  --report FILE    also write the report (an HTML page) to FILE\n"
+    "  --help           print this help and exit\n"
+    "\n"
+    "Exit status: 0 no errors found, 3 errors found, 1 the file can't be read,\n"
+    "2 bad usage.\n";
+
+namespace {
+
+constexpr int kExitUnreadable = 1;
+constexpr int kExitUsage = 2;
+
+struct CheckOptions {
+  std::string totalFile;
+  std::optional<std::string> reportFile;
+  bool json = false;
+  bool showHelp = false;
+};
+
+struct CheckUsageError {
+  std::string message;
+};
+
+void Print(std::FILE* out, const std::string& text) { std::fwrite(text.data(), 1, text.size(), out); }
+
+CheckOptions ParseCheckArguments(const std::vector<std::string>& arguments) {
+  CheckOptions options;
+  std::vector<std::string> files;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (argument == "--json") {
+      options.json = true;
+    } else if (argument == "--report") {
+      if (i + 1 >= arguments.size()) throw CheckUsageError{"--report needs a value"};
+      options.reportFile = arguments[++i];
+    } else if (argument == "--help" || argument == "-h") {
+      options.showHelp = true;
+    } else if (argument.size() > 1 && argument[0] == '-') {
+      throw CheckUsageError{"unknown option " + argument};
+    } else {
+      files.push_back(argument);
+    }
+  }
+  if (options.showHelp) return options;
+  if (files.size() != 1) throw CheckUsageError{"check takes exactly one total file"};
+  options.totalFile = files.front();
+  return options;
+}
+
+std::string Summary(const std::string& totalFile, const check::Findings& findings) {
+  return "Prüfung " + totalFile + ": " + check::CountsText(findings) + "\n";
+}
+
+}  // namespace
+
+int RunCheckCommand(const std::vector<std::string>& arguments) {
+  CheckOptions options;
+  try {
+    options = ParseCheckArguments(arguments);
+  } catch (const CheckUsageError& error) {
+    Print(stderr, "kombiva-cli check: " + error.message + "\nTry 'kombiva-cli check --help'.\n");
+    return kExitUsage;
+  }
+  if (options.showHelp) {
+    Print(stdout, kCheckUsage);
+    return 0;
+  }
+  try {
+    check::CheckResult result = check::CheckTotalFile(options.totalFile);
+    Print(stdout, options.json ? check::FindingsAsJson(result.findings) : check::FindingsAsText(result.findings));
+    Print(stderr, Summary(options.totalFile, result.findings));
+    if (options.reportFile) check::WriteReport(result, options.totalFile, *options.reportFile);
+    return result.findings.Count(check::Severity::Error) > 0 ? kExitErrorsFound : 0;
+  } catch (const std::exception& failure) {
+    Print(stderr, std::string("kombiva-cli check: ") + failure.what() + "\n");
+    return kExitUnreadable;
+  }
+}
+
+void CheckAfterMerge(const std::string& totalFile, const check::Findings& runFindings, bool quiet) {
+  try {
+    check::CheckOutcome outcome = check::CheckAndWriteReport(totalFile, runFindings);
+    if (quiet) return;
+    Print(stderr, "Prüfung: " + check::CountsText(outcome.errors, outcome.warnings, outcome.notes) +
+                      "; Prüfbericht " + outcome.reportPath + "\n");
+  } catch (const std::exception& failure) {
+    Print(stderr, std::string("kombiva-cli: the check of the total file failed: ") + failure.what() + "\n");
+  }
+}
+
+}  // namespace kombiva::cli

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/job.h"
+
+namespace kombiva::cli {
+
+constexpr int kExitErrorsFound = 3;
+
+// kombiva-cli check [--json] [--report FILE] TOTAL: the arguments behind
+// the word "check". Returns the exit status: 0 no errors found, 3 errors
+// found, 1 the file can't be read, 2 bad usage.
+int RunCheckCommand(const std::vector<std::string>& arguments);
+
+// After a merge: checks the total file, prints the summary on stderr unless
+// quiet, and writes the report beside the total file. A failure is printed;
+// it doesn't change the merge's outcome.
+void CheckAfterMerge(const std::string& totalFile, const check::Findings& runFindings, bool quiet);
+
+extern const char kCheckUsage[];
+
+}  // namespace kombiva::cli

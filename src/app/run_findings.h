@@ -1,0 +1,26 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "check/findings.h"
+#include "platform/file_system.h"
+
+namespace kombiva {
+
+// The TAR file of an unpacked input that goes into the total file: the
+// first by name as Windows lists them.
+std::optional<std::string> FirstTarFile(const std::vector<platform::FolderEntry>& unpacked);
+
+// What the run notices about its inputs and the merge accepts quietly, for
+// the Prüfbericht: inputs chosen twice (the same content, whatever the name).
+void NoteRepeatedInputs(const std::vector<std::string>& inputs, check::Findings& findings);
+
+// An input that holds no files, files that are not part of the export, and
+// several TAR files (which one went in). Each input's own index.xml and DTD
+// are replaced by design and not noted.
+void NoteUnpackedInput(const std::string& input, const std::vector<platform::FolderEntry>& unpacked,
+                       check::Findings& findings);
+
+}  // namespace kombiva

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kombiva::check {
+
+// What a total file holds, register by register, for the report.
+struct RegisterSummary {
+  std::string registerId;  // Z_KASSE_ID
+  int64_t closings = 0;    // different Z_NR
+  int64_t firstNumber = 0;
+  int64_t lastNumber = 0;
+  std::vector<std::pair<int64_t, int64_t>> gaps;  // missing Z_NR, first and last of each gap
+  int64_t doubles = 0;   // closing rows beyond the first of their Z_NR
+  int64_t receipts = 0;  // records of transactions.csv
+  int64_t grossRevenue = 0;  // sum of UMS_BRUTTO, in hundred-thousandths
+};
+
+struct CheckSummary {
+  std::string firstClosingDate;  // date part of the earliest Z_ERSTELLUNG; empty without closings
+  std::string lastClosingDate;
+  std::vector<RegisterSummary> registers;  // by Z_KASSE_ID
+};
+
+}  // namespace kombiva::check

@@ -1,0 +1,59 @@
+#include "check/findings.h"
+
+#include <algorithm>
+
+namespace kombiva::check {
+namespace {
+
+size_t RuleOrder(RuleId rule) {
+  auto rules = AllRules();
+  return static_cast<size_t>(std::find_if(rules.begin(), rules.end(), [&](const Rule& r) { return r.id == rule; }) -
+                             rules.begin());
+}
+
+}  // namespace
+
+Findings::Group& Findings::GroupFor(RuleId rule) {
+  for (Group& group : groups_) {
+    if (group.rule == rule) return group;
+  }
+  return groups_.emplace_back(Group{rule, 0, {}});
+}
+
+void Findings::Add(Finding finding) {
+  Group& group = GroupFor(finding.rule);
+  ++group.count;
+  if (group.places.size() < kPlacesPerRule) group.places.push_back(std::move(finding));
+}
+
+void Findings::AddUnlisted(RuleId rule, int64_t count) {
+  if (count > 0) GroupFor(rule).count += count;
+}
+
+void Findings::Add(const Findings& other) {
+  for (const Group& theirs : other.groups_) {
+    Group& group = GroupFor(theirs.rule);
+    group.count += theirs.count;
+    for (const Finding& place : theirs.places) {
+      if (group.places.size() < kPlacesPerRule) group.places.push_back(place);
+    }
+  }
+}
+
+std::vector<const Findings::Group*> Findings::Groups() const {
+  std::vector<const Group*> ordered;
+  for (const Group& group : groups_) ordered.push_back(&group);
+  std::sort(ordered.begin(), ordered.end(),
+            [](const Group* a, const Group* b) { return RuleOrder(a->rule) < RuleOrder(b->rule); });
+  return ordered;
+}
+
+int64_t Findings::Count(Severity severity) const {
+  int64_t count = 0;
+  for (const Group& group : groups_) {
+    if (RuleFor(group.rule).severity == severity) count += group.count;
+  }
+  return count;
+}
+
+}  // namespace kombiva::check

@@ -1,0 +1,89 @@
+#include "check/findings_text.h"
+
+#include "check/csv_fields.h"
+
+namespace kombiva::check {
+namespace {
+
+std::string Counted(int64_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+std::string PlaceText(const Finding& place) {
+  std::string text = ValidUtf8(place.file);
+  if (place.line > 0) text += " Zeile " + std::to_string(place.line);
+  if (place.column > 0) text += " Spalte " + std::to_string(place.column);
+  return text + ": " + place.text;
+}
+
+std::string JsonString(std::string_view text) {
+  std::string json = "\"";
+  for (char c : ValidUtf8(text)) {
+    if (c == '"' || c == '\\') {
+      json += '\\';
+      json += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      constexpr char kHex[] = "0123456789abcdef";
+      json += "\\u00";
+      json += kHex[(c >> 4) & 0xF];
+      json += kHex[c & 0xF];
+    } else {
+      json += c;
+    }
+  }
+  return json + "\"";
+}
+
+}  // namespace
+
+std::string CountsText(int64_t errors, int64_t warnings, int64_t notes) {
+  return Counted(errors, "Fehler", "Fehler") + ", " + Counted(warnings, "Warnung", "Warnungen") + ", " +
+         Counted(notes, "Hinweis", "Hinweise");
+}
+
+std::string CountsText(const Findings& findings) {
+  return CountsText(findings.Count(Severity::Error), findings.Count(Severity::Warning),
+                    findings.Count(Severity::Note));
+}
+
+std::string FindingsAsText(const Findings& findings) {
+  std::string text;
+  for (const Findings::Group* group : findings.Groups()) {
+    const Rule& rule = RuleFor(group->rule);
+    text += std::string(SeverityGermanName(rule.severity)) + " [" + std::string(rule.name) + "] " +
+            std::string(rule.title) + ": " + std::to_string(group->count) + "\n";
+    for (const Finding& place : group->places) text += "  " + PlaceText(place) + "\n";
+    if (auto unlisted = group->count - static_cast<int64_t>(group->places.size()); unlisted > 0) {
+      text += "  … und " + std::to_string(unlisted) + " weitere\n";
+    }
+  }
+  return text;
+}
+
+std::string FindingsAsJson(const Findings& findings) {
+  std::string json = "{\n  \"errors\": " + std::to_string(findings.Count(Severity::Error)) +
+                     ",\n  \"warnings\": " + std::to_string(findings.Count(Severity::Warning)) +
+                     ",\n  \"notes\": " + std::to_string(findings.Count(Severity::Note)) + ",\n  \"rules\": [";
+  std::string places;
+  const char* separator = "\n    ";
+  const char* placeSeparator = "\n    ";
+  for (const Findings::Group* group : findings.Groups()) {
+    const Rule& rule = RuleFor(group->rule);
+    std::string common = "\"rule\": " + JsonString(rule.name) + ", \"severity\": " +
+                         JsonString(SeverityName(rule.severity));
+    json += separator + ("{" + common + ", \"count\": " + std::to_string(group->count) + "}");
+    separator = ",\n    ";
+    for (const Finding& place : group->places) {
+      places += placeSeparator + ("{" + common + ", \"file\": " + JsonString(place.file) +
+                                  ", \"line\": " + std::to_string(place.line) +
+                                  ", \"column\": " + std::to_string(place.column) +
+                                  ", \"text\": " + JsonString(place.text) + "}");
+      placeSeparator = ",\n    ";
+    }
+  }
+  json += findings.Empty() ? "]" : "\n  ]";
+  json += ",\n  \"findings\": [" + places + (places.empty() ? "]" : "\n  ]") + "\n}\n";
+  return json;
+}
+
+}  // namespace kombiva::check

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kombiva::check {
+
+// How a table writes numbers: its decimal symbol and digit grouping symbol
+// ('\0' when it declares none).
+struct NumberSymbols {
+  char decimal = ',';
+  char grouping = '.';
+};
+
+// A number as the index declares it: an optional minus, digits (grouped
+// only in threes behind the first group), and optionally the decimal symbol
+// followed by digits.
+struct NumberText {
+  bool valid = false;
+  int decimals = 0;
+};
+
+NumberText ReadNumberText(std::string_view text, NumberSymbols symbols);
+
+// Amounts are summed in hundred-thousandths, enough for every Accuracy of
+// the index.
+constexpr int kAmountDecimals = 5;
+
+// The amount of a valid number text; nullopt when it has more decimals than
+// kAmountDecimals or is too large to sum.
+std::optional<int64_t> ScaledAmount(std::string_view text, NumberSymbols symbols);
+
+// "-1234,5" style, with at least two decimals and no grouping.
+std::string FormatScaledAmount(int64_t amount, char decimal = ',');
+
+}  // namespace kombiva::check

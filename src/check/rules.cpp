@@ -1,0 +1,70 @@
+#include "check/rules.h"
+
+#include <array>
+
+namespace kombiva::check {
+namespace {
+
+using enum RuleId;
+using enum Severity;
+
+constexpr std::array kRules{
+    Rule{HeaderLine, "header-line", Error, "Kopfzeile weicht von den Spalten der index.xml ab"},
+    Rule{FieldCount, "field-count", Error, "Datensatz mit falscher Anzahl Felder"},
+    Rule{NumberFormat, "number-format", Error, "Wert einer numerischen Spalte ist keine Zahl im erklärten Format"},
+    Rule{EmptyKey, "empty-key", Error, "Leeres Schlüsselfeld"},
+    Rule{ClosingDoubled, "closing-doubled", Error, "Kassenabschluss mehrfach enthalten (Umsatz doppelt gezählt)"},
+    Rule{ClosingNumberReused, "closing-number-reused", Error,
+         "Z_NR einer Kasse mehrfach vergeben, mit anderem Z_ERSTELLUNG"},
+    Rule{ReceiptIdDoubled, "receipt-id-doubled", Error, "BON_ID in einem Kassenabschluss mehrfach vergeben"},
+    Rule{ClosingUnknown, "closing-unknown", Error, "Datensatz ohne Kassenabschluss in cashpointclosing.csv"},
+    Rule{PaymentSum, "payment-sum", Error, "Summe der Zahlungen (payment.csv) weicht vom Kassenabschluss ab"},
+    Rule{TableMissing, "table-missing", Warning, "Tabelle der index.xml fehlt"},
+    Rule{TableUndeclared, "table-undeclared", Warning, "CSV-Datei ohne Tabelle in der index.xml"},
+    Rule{Decimals, "decimals", Warning, "Mehr Nachkommastellen als erklärt (Accuracy)"},
+    Rule{MaxLength, "max-length", Warning, "Text länger als erklärt (MaxLength)"},
+    Rule{ClosingGap, "closing-gap", Warning, "Lücke in den Z_NR einer Kasse"},
+    Rule{NotUtf8, "not-utf8", Warning, "Bytes, die kein UTF-8 sind"},
+    Rule{RecordEnd, "record-end", Warning, "Datensatzende ist nicht CR LF"},
+    Rule{IndexDiffers, "index-differs", Warning, "index.xml der Gesamtdatei weicht von Kombivas index.xml ab"},
+    Rule{ClosingOrder, "closing-order", Note, "Kassenabschlüsse nicht in Z_NR-Reihenfolge"},
+    Rule{InputEmpty, "input-empty", Note, "Eingabedatei ohne Dateien"},
+    Rule{InputUnterminated, "input-unterminated", Note, "TAR-Daten einer Eingabedatei ohne Endemarke"},
+    Rule{EntrySkipped, "entry-skipped", Note, "Eintrag übersprungen (Name mit „..“)"},
+    Rule{EntryConverted, "entry-converted", Note, "Verknüpfung oder Gerät als Datei übernommen"},
+    Rule{CtrlZRest, "ctrl-z-rest", Note, "Rest einer CSV-Datei hinter Strg-Z nicht übernommen"},
+    Rule{FileLeftOut, "file-left-out", Note, "Datei gehört nicht zum Export und wurde ausgelassen"},
+    Rule{SeveralTarFiles, "several-tar-files", Note, "Eingabedatei mit mehreren TAR-Dateien"},
+    Rule{InputTwice, "input-twice", Note, "Gleicher Inhalt mehrfach ausgewählt"},
+};
+
+}  // namespace
+
+std::span<const Rule> AllRules() { return kRules; }
+
+const Rule& RuleFor(RuleId id) {
+  for (const Rule& rule : kRules) {
+    if (rule.id == id) return rule;
+  }
+  return kRules.front();  // every id has its row; see the test
+}
+
+std::string_view SeverityName(Severity severity) {
+  switch (severity) {
+    case Error: return "error";
+    case Warning: return "warning";
+    case Note: break;
+  }
+  return "note";
+}
+
+std::string_view SeverityGermanName(Severity severity) {
+  switch (severity) {
+    case Error: return "Fehler";
+    case Warning: return "Warnung";
+    case Note: break;
+  }
+  return "Hinweis";
+}
+
+}  // namespace kombiva::check

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+#include "archive/stream.h"
+#include "check/check_summary.h"
+#include "check/findings.h"
+
+namespace kombiva::check {
+
+struct CheckResult {
+  Findings findings;
+  CheckSummary summary;
+};
+
+// Reads a total file once, from its first entry to its last, and checks it
+// against Kombiva's index.xml as an auditor's import would read it. Any TAR
+// writer's file will do (GNU, ustar or pax headers; any entry order).
+// Throws kombiva::Error naming the file when it can't be read: missing, not
+// a TAR file, or cut short.
+CheckResult CheckTotalFile(const std::string& path);
+
+// The same on a stream that the caller owns; `name` names it in errors.
+CheckResult CheckTotalArchive(Stream& archive, const std::string& name);
+
+}  // namespace kombiva::check

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "check/findings.h"
+#include "check/total_file_check.h"
+
+namespace kombiva::check {
+
+// The status line while a front end checks the total file it wrote.
+inline constexpr char kCheckingStatus[] = "Prüfe Gesamtdatei";
+
+// The report beside a total file: "<total file name>.pruefbericht.html".
+std::string ReportPathFor(const std::string& totalFile);
+
+// What a front end shows after the check of the total file it wrote.
+struct CheckOutcome {
+  int64_t errors = 0;
+  int64_t warnings = 0;
+  int64_t notes = 0;
+  std::string reportPath;
+};
+
+// Checks the total file, adds what the run found on its inputs, and writes
+// the report beside the total file, replacing one that is there. Throws
+// kombiva::Error naming the file that couldn't be read or written.
+CheckOutcome CheckAndWriteReport(const std::string& totalFile, const Findings& runFindings);
+
+// Writes (or replaces) the HTML report of `result` at `reportPath`.
+void WriteReport(const CheckResult& result, const std::string& totalFile, const std::string& reportPath);
+
+}  // namespace kombiva::check

@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "crafted_total.h"
+#include "export_builder.h"
+#include "platform/file_system.h"
+#include "support/test_support.h"
+
+namespace kombiva {
+namespace {
+
+using test::CraftedTotal;
+using test::RunCommand;
+using test::ScratchFolder;
+using test::ShellQuote;
+
+test::CommandResult RunCli(const std::string& arguments, const std::string& streams = "") {
+  return RunCommand("(" + ShellQuote(test::BuildBinFolder() + "kombiva-cli") + " " + arguments + streams + ")");
+}
+
+TEST(CliCheckTest, ExitStatusSaysWhatWasFound) {
+  ScratchFolder scratch;
+  CraftedTotal doubled;
+  doubled.AppendClosingAgain(1);
+  std::string good = CraftedTotal().TarBytes();
+  test::WriteFile(scratch / "good.tar", good);
+  test::WriteFile(scratch / "doubled.tar", doubled.TarBytes());
+  test::WriteFile(scratch / "short.tar", good.substr(0, good.size() / 2));
+  test::WriteFile(scratch / "text.tar", std::string(2000, 'x'));
+  struct Case {
+    std::string arguments;
+    int exitCode;
+    std::string output;  // a part of it
+  };
+  const Case cases[] = {
+      {ShellQuote(scratch / "good.tar"), 0, "Prüfung " + scratch / "good.tar" + ": 0 Fehler, 0 Warnungen, 0 Hinweise\n"},
+      {ShellQuote(scratch / "doubled.tar"), 3,
+       "Fehler [closing-doubled] Kassenabschluss mehrfach enthalten (Umsatz doppelt gezählt): 1\n"
+       "  cashpointclosing.csv Zeile 4 Spalte 3: Kasse K1, Z_NR 1 steht schon in Zeile 2\n"},
+      {ShellQuote(scratch / "missing.tar"), 1, "kombiva-cli check: " + scratch / "missing.tar" + ": "},
+      {ShellQuote(scratch / "short.tar"), 1, scratch / "short.tar" + ": the TAR file is cut short\n"},
+      {ShellQuote(scratch / "text.tar"), 1, scratch / "text.tar" + ": not a TAR file\n"},
+      {"", 2, "check takes exactly one total file"},
+      {ShellQuote(scratch / "good.tar") + " " + ShellQuote(scratch / "good.tar"), 2, "exactly one total file"},
+      {"--frobnicate " + ShellQuote(scratch / "good.tar"), 2, "unknown option --frobnicate"},
+      {"--report", 2, "--report needs a value"},
+      {"--help", 0, "Usage: kombiva-cli check"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    auto result = RunCli("check " + c.arguments);
+    EXPECT_EQ(result.exitCode, c.exitCode);
+    EXPECT_NE(result.output.find(c.output), std::string::npos) << result.output;
+  }
+}
+
+TEST(CliCheckTest, JsonOnStdoutSummaryOnStderrReportOnRequest) {
+  ScratchFolder scratch;
+  CraftedTotal total;
+  total.Append("lines.csv", CraftedTotal::Record("lines.csv", 3));
+  test::WriteFile(scratch / "total.tar", total.TarBytes());
+  auto result = RunCli("check --json --report " + ShellQuote(scratch / "report.html") + " " +
+                           ShellQuote(scratch / "total.tar"),
+                       " 2>" + ShellQuote(scratch / "stderr.txt"));
+  EXPECT_EQ(result.exitCode, 3);
+  test::WriteFile(scratch / "out.json", result.output);
+  auto parsed = RunCommand("python3 -c 'import json,sys; f=json.load(open(sys.argv[1]))[\"findings\"][0]; "
+                           "print(*[f[k] for k in (\"rule\",\"severity\",\"file\",\"line\",\"column\",\"text\")])' " +
+                           ShellQuote(scratch / "out.json"));
+  EXPECT_EQ(parsed.output,
+            "closing-unknown error lines.csv 4 1 Kasse K1, Z_NR 3: 1 Datensatz ohne Zeile in cashpointclosing.csv\n");
+  EXPECT_EQ(test::ReadFile(scratch / "stderr.txt"),
+            "Prüfung " + scratch / "total.tar" + ": 1 Fehler, 0 Warnungen, 0 Hinweise\n");
+  EXPECT_NE(test::ReadFile(scratch / "report.html").find("closing-unknown"), std::string::npos);
+}
+
+// The run notes an input chosen twice; the check finds its closing twice.
+// The merge itself still ends as it always did.
+TEST(CliCheckTest, AMergeChecksItsTotalFileAndWritesTheReportBesideIt) {
+  ScratchFolder scratch;
+  std::string input = scratch / "a.tgz", again = scratch / "b.tgz", out = scratch / "total.tar";
+  test::ExportEntries day{{"cashpointclosing.csv", CraftedTotal().files["cashpointclosing.csv"]},
+                          {"readme.txt", "hello"}};
+  test::WriteExport(input, day);
+  test::WriteFile(again, test::ReadFile(input));
+  auto result = RunCli("-o " + ShellQuote(out) + " " + ShellQuote(input) + " " + ShellQuote(again));
+  EXPECT_EQ(result.exitCode, 0) << result.output;
+  EXPECT_NE(result.output.find("erfolgreich erstellt.\nPrüfung: "), std::string::npos) << result.output;
+  EXPECT_NE(result.output.find(" Hinweise; Prüfbericht " + out + ".pruefbericht.html\n"), std::string::npos)
+      << result.output;
+  std::string report = test::ReadFile(out + ".pruefbericht.html");
+  for (const char* rule : {"regel-closing-doubled", "regel-input-twice", "regel-file-left-out"}) {
+    EXPECT_NE(report.find(rule), std::string::npos) << rule;
+  }
+
+  platform::RemoveFile(out + ".pruefbericht.html");
+  result = RunCli("--no-check -o " + ShellQuote(out) + " " + ShellQuote(input));
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.output.find("Prüfung"), std::string::npos) << result.output;
+  EXPECT_FALSE(platform::FileExists(out + ".pruefbericht.html"));
+}
+
+}  // namespace
+}  // namespace kombiva

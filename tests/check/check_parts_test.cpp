@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include "archive/stream.h"
+#include "check/csv_fields.h"
+#include "check/findings_text.h"
+#include "check/number_text.h"
+#include "check/total_file_check.h"
+#include "check/total_file_report.h"
+#include "crafted_total.h"
+#include "support/test_support.h"
+
+namespace kombiva {
+namespace {
+
+using namespace check;
+
+TEST(NumberTextTest, ReadsTheDeclaredFormatOnly) {
+  const struct {
+    const char* text;
+    bool valid;
+    int decimals;
+  } cases[] = {
+      {"0", true, 0},          {"-12", true, 0},         {"1,5", true, 1},         {"1.234", true, 0},
+      {"12.345.678,90", true, 2}, {"-1.000,12345", true, 5}, {"1234,5", true, 1}, {"1.5", false, 0},
+      {"1.2345", false, 0},    {"1234.567", false, 0},   {",5", false, 0},         {"5,", false, 0},
+      {"1,2,3", false, 0},     {"+1", false, 0},         {"1 000", false, 0},      {"-", false, 0},
+      {"1e5", false, 0},       {"1..000", false, 0},
+  };
+  for (const auto& c : cases) {
+    NumberText number = ReadNumberText(c.text, {',', '.'});
+    EXPECT_EQ(number.valid, c.valid) << c.text;
+    if (c.valid) {
+      EXPECT_EQ(number.decimals, c.decimals) << c.text;
+    }
+  }
+  EXPECT_FALSE(ReadNumberText("1.000", {',', '\0'}).valid);
+}
+
+TEST(NumberTextTest, AmountsAreSummedExactly) {
+  EXPECT_EQ(ScaledAmount("1.234,5", {',', '.'}), 123450000);
+  EXPECT_EQ(ScaledAmount("-0,00001", {',', '.'}), -1);
+  EXPECT_EQ(ScaledAmount("1,000001", {',', '.'}), std::nullopt);
+  EXPECT_EQ(ScaledAmount("99999999999999999999", {',', '.'}), std::nullopt);
+  EXPECT_EQ(FormatScaledAmount(123450000), "1234,50");
+  EXPECT_EQ(FormatScaledAmount(-1), "-0,00001");
+  EXPECT_EQ(FormatScaledAmount(0), "0,00");
+}
+
+TEST(CsvFieldsTest, SplitsOutsideTheEncapsulatorOnly) {
+  const struct {
+    const char* line;
+    std::vector<std::string> values;
+  } cases[] = {
+      {"", {""}},
+      {"a;;b", {"a", "", "b"}},
+      {"\"a;b\";c", {"a;b", "c"}},
+      {"\"say \"\"hi\"\"\";1", {"say \"hi\"", "1"}},
+      {"\"\";\"\"\"\"", {"", "\""}},
+      {"\"open;end", {"open;end"}},
+      {"a\"b;c", {"a\"b", "c"}},
+  };
+  std::vector<CsvField> fields;
+  for (const auto& c : cases) {
+    SplitRecord(c.line, ';', '"', fields);
+    std::vector<std::string> values;
+    for (const auto& field : fields) values.push_back(field.Value('"'));
+    EXPECT_EQ(values, c.values) << c.line;
+  }
+  SplitRecord("\"Ä\"\"ö\";x", ';', '"', fields);
+  EXPECT_EQ(fields[0].CharacterCount('"'), 3u);
+}
+
+TEST(CsvFieldsTest, FindsBytesThatAreNotUtf8) {
+  const std::pair<std::string, size_t> cases[] = {
+      {"Köln €", std::string::npos}, {"K\xF6ln", 1},        {"ab\xC3", 2},         {"\xC0\xAF", 0},
+      {"\xED\xA0\x80", 0},          {"\xF4\x90\x80\x80", 0}, {"\xF0\x9F\x98\x80", std::string::npos},
+  };
+  for (const auto& [bytes, first] : cases) EXPECT_EQ(FirstNonUtf8Byte(bytes), first) << bytes;
+  EXPECT_EQ(ValidUtf8("K\xF6ln"), "K\xEF\xBF\xBDln");
+}
+
+// Checks a crafted total file with a doubled closing and an undeclared file.
+class ReportTest : public ::testing::Test {
+ protected:
+  ReportTest() {
+    test::CraftedTotal total;
+    total.AppendClosingAgain(1);
+    total.files["notes.csv"] = "x\r\n";
+    MemoryStream stream(total.TarBytes());
+    result = CheckTotalArchive(stream, "Gesamtdatei.tar");
+  }
+  CheckResult result;
+};
+
+TEST_F(ReportTest, JsonListsCountsAndPlaces) {
+  test::ScratchFolder scratch;
+  test::WriteFile(scratch / "findings.json", FindingsAsJson(result.findings));
+  auto read = test::RunCommand(
+      "python3 -c 'import json,sys; d=json.load(open(sys.argv[1])); "
+      "print(d[\"errors\"], d[\"warnings\"], d[\"notes\"], [(r[\"rule\"], r[\"count\"]) for r in d[\"rules\"]]); "
+      "print(*[(f[\"rule\"], f[\"severity\"], f[\"file\"], f[\"line\"], f[\"column\"]) for f in d[\"findings\"]])' " +
+      test::ShellQuote(scratch / "findings.json"));
+  EXPECT_EQ(read.output,
+            "1 1 0 [('closing-doubled', 1), ('table-undeclared', 1)]\n"
+            "('closing-doubled', 'error', 'cashpointclosing.csv', 4, 3) ('table-undeclared', 'warning', 'notes.csv', 0, 0)\n");
+}
+
+TEST_F(ReportTest, HtmlPageHasPeriodRegistersAndFindingsByRule) {
+  test::ScratchFolder scratch;
+  WriteReport(result, scratch / "Gesamtdatei.tar", scratch / "report.html");
+  auto checked = test::RunCommand("python3 " + test::ShellQuote(test::SourceFolder() + "tests/check/report_structure.py") +
+                                  " " + test::ShellQuote(scratch / "report.html") +
+                                  " '02.01.2026 bis 03.01.2026' closing-doubled table-undeclared");
+  EXPECT_EQ(checked.exitCode, 0) << checked.output;
+  ASSERT_EQ(result.summary.registers.size(), 1u);
+  const RegisterSummary& k1 = result.summary.registers[0];
+  EXPECT_EQ(k1.registerId, "K1");
+  EXPECT_EQ(k1.closings, 2);
+  EXPECT_EQ(k1.doubles, 1);
+  EXPECT_EQ(k1.receipts, 3);
+  EXPECT_EQ(FormatScaledAmount(k1.grossRevenue), "3,00");
+}
+
+}  // namespace
+}  // namespace kombiva

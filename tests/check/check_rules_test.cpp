@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "archive/stream.h"
+#include "check/builtin_index.h"
+#include "check/total_file_check.h"
+#include "crafted_total.h"
+#include "support/test_support.h"
+
+namespace kombiva {
+namespace {
+
+using check::CheckResult;
+using check::RuleId;
+using test::CraftedTotal;
+
+CheckResult CheckBytes(const std::string& tar) {
+  MemoryStream stream(tar);
+  return check::CheckTotalArchive(stream, "Gesamtdatei.tar");
+}
+
+int ColumnOf(std::string_view table, std::string_view name) {
+  const check::IndexTable* found = check::FindIndexTable(table);
+  for (size_t i = 0; i < found->columns.size(); ++i) {
+    if (found->columns[i].name == name) return static_cast<int>(i + 1);
+  }
+  return 0;
+}
+
+// "rule file:line:column", one line per finding, for one comparison.
+std::string Listing(const check::Findings& findings) {
+  std::string text;
+  for (const auto* group : findings.Groups()) {
+    std::string rule(check::RuleFor(group->rule).name);
+    for (const auto& place : group->places) {
+      text += rule + " " + place.file + ":" + std::to_string(place.line) + ":" + std::to_string(place.column) + "\n";
+    }
+    if (group->count != static_cast<int64_t>(group->places.size())) text += rule + " counted without place\n";
+  }
+  return text;
+}
+
+std::string Expect(std::string_view rule, std::string_view file, int line, int column) {
+  return std::string(rule) + " " + std::string(file) + ":" + std::to_string(line) + ":" + std::to_string(column) + "\n";
+}
+
+void ForEveryTable(const std::function<void(const std::string&)>& change) {
+  for (const auto& table : check::kIndexTables) change(std::string(table.url));
+}
+
+struct RuleCase {
+  const char* name;
+  std::function<void(CraftedTotal&)> change;
+  std::string expected;  // Listing of the findings
+};
+
+const std::string kClosings = "cashpointclosing.csv";
+
+std::vector<RuleCase> RuleCases() {
+  using O = CraftedTotal::Overrides;
+  return {
+      {"nothing changed", [](CraftedTotal&) {}, ""},
+      {"header-line",
+       [](CraftedTotal& t) { t.Replace("vat.csv", "UST_SATZ", "UST_PROZENT"); },
+       Expect("header-line", "vat.csv", 1, ColumnOf("vat.csv", "UST_SATZ"))},
+      {"field-count",
+       [](CraftedTotal& t) { t.Append("lines.csv", CraftedTotal::Record("lines.csv", 2) + ";\"a;b\""); },
+       Expect("field-count", "lines.csv", 4, 22)},
+      {"a doubled encapsulator is no field end",
+       [](CraftedTotal& t) { t.Append("lines.csv", CraftedTotal::Record("lines.csv", 2, O{{"ARTIKELTEXT", "\"a\"\";\"\"b\""}})); },
+       ""},
+      {"number-format: grouping not in threes",
+       [](CraftedTotal& t) { t.Append("lines_vat.csv", CraftedTotal::Record("lines_vat.csv", 2, O{{"POS_BRUTTO", "12.34"}})); },
+       Expect("number-format", "lines_vat.csv", 4, ColumnOf("lines_vat.csv", "POS_BRUTTO"))},
+      {"number-format: grouped thousands are fine",
+       [](CraftedTotal& t) { t.Append("lines_vat.csv", CraftedTotal::Record("lines_vat.csv", 2, O{{"POS_BRUTTO", "-1.234,5"}})); },
+       ""},
+      {"empty-key",
+       [](CraftedTotal& t) { t.Append("lines.csv", CraftedTotal::Record("lines.csv", 2, O{{"POS_ZEILE", "\"\""}})); },
+       Expect("empty-key", "lines.csv", 4, ColumnOf("lines.csv", "POS_ZEILE"))},
+      {"references.csv may leave POS_ZEILE empty",
+       [](CraftedTotal& t) { t.Append("references.csv", CraftedTotal::Record("references.csv", 2, O{{"POS_ZEILE", ""}})); },
+       ""},
+      {"closing-doubled",
+       [](CraftedTotal& t) { t.AppendClosingAgain(1); },
+       Expect("closing-doubled", kClosings, 4, 3)},
+      // Its receipts follow the first ones directly and are doubled with it.
+      {"closing-doubled, chosen twice in a row",
+       [](CraftedTotal& t) { t.AppendClosingAgain(2); },
+       Expect("closing-doubled", kClosings, 4, 3)},
+      {"closing-number-reused",
+       [](CraftedTotal& t) { t.AppendClosingAgain(1, O{{"Z_ERSTELLUNG", "\"2026-01-05T18:00:00\""}}); },
+       Expect("closing-number-reused", kClosings, 4, 3)},
+      {"receipt-id-doubled",
+       [](CraftedTotal& t) { t.Append("transactions.csv", CraftedTotal::Record("transactions.csv", 2)); },
+       Expect("receipt-id-doubled", "transactions.csv", 4, ColumnOf("transactions.csv", "BON_ID"))},
+      {"closing-unknown",
+       [](CraftedTotal& t) { t.Append("lines.csv", CraftedTotal::Record("lines.csv", 3)); },
+       Expect("closing-unknown", "lines.csv", 4, 1)},
+      {"payment-sum",
+       [](CraftedTotal& t) { t.Replace("payment.csv", "\"Bar\"", "\"Unbar\""); },
+       Expect("payment-sum", kClosings, 2, ColumnOf(kClosings, "Z_SE_BARZAHLUNGEN"))},
+      {"table-missing", [](CraftedTotal& t) { t.files.erase("slaves.csv"); }, Expect("table-missing", "slaves.csv", 0, 0)},
+      {"table-undeclared",
+       [](CraftedTotal& t) { t.files["extra.csv"] = "A;B\r\n"; },
+       Expect("table-undeclared", "extra.csv", 0, 0)},
+      {"decimals",
+       [](CraftedTotal& t) { t.Append("lines_vat.csv", CraftedTotal::Record("lines_vat.csv", 2, O{{"POS_BRUTTO", "1,123456"}})); },
+       Expect("decimals", "lines_vat.csv", 4, ColumnOf("lines_vat.csv", "POS_BRUTTO"))},
+      {"max-length counts characters, not bytes",
+       [](CraftedTotal& t) {
+         t.Append("cashregister.csv", CraftedTotal::Record("cashregister.csv", 2, O{{"KASSE_BASISWAEH_CODE", "\"ÄÖÜ\""}}));
+         t.Append("cashregister.csv", CraftedTotal::Record("cashregister.csv", 2, O{{"KASSE_BASISWAEH_CODE", "\"E\"\"UR\""}}));
+       },
+       Expect("max-length", "cashregister.csv", 5, ColumnOf("cashregister.csv", "KASSE_BASISWAEH_CODE"))},
+      {"closing-gap",
+       [](CraftedTotal& t) {
+         ForEveryTable([&](const std::string& url) {
+           t.Replace(url, CraftedTotal::Record(url, 2), CraftedTotal::Record(url, 3));
+         });
+       },
+       Expect("closing-gap", kClosings, 3, 3)},
+      {"not-utf8",
+       [](CraftedTotal& t) { t.Append("lines.csv", CraftedTotal::Record("lines.csv", 2, O{{"ARTIKELTEXT", "\"K\xF6ln\""}})); },
+       Expect("not-utf8", "lines.csv", 4, ColumnOf("lines.csv", "ARTIKELTEXT"))},
+      {"record-end", [](CraftedTotal& t) { t.Replace("vat.csv", "\r\n", "\n"); }, Expect("record-end", "vat.csv", 1, 0)},
+      {"index-differs",
+       [](CraftedTotal& t) { t.Replace("index.xml", "<Version>1.0</Version>", "<Version>1.1</Version>"); },
+       Expect("index-differs", "index.xml", 0, 0)},
+      {"closing-order",
+       [](CraftedTotal& t) {
+         ForEveryTable([&](const std::string& url) {
+           t.Replace(url, CraftedTotal::Record(url, 1) + "\r\n", "");
+           t.Append(url, CraftedTotal::Record(url, 1));
+         });
+       },
+       Expect("closing-order", kClosings, 3, 3)},
+  };
+}
+
+TEST(CheckRulesTest, EachCraftedTotalFileGivesExactlyItsFinding) {
+  for (const RuleCase& rule : RuleCases()) {
+    SCOPED_TRACE(rule.name);
+    CraftedTotal total;
+    rule.change(total);
+    EXPECT_EQ(Listing(CheckBytes(total.TarBytes()).findings), rule.expected);
+  }
+}
+
+// Another writer's format and entry order: GNU tar's pax headers, the
+// tables in reverse order of their names.
+TEST(CheckRulesTest, ReadsGnuTarPaxFilesInAnyEntryOrder) {
+  if (!test::HaveCommand("tar")) GTEST_SKIP() << "GNU tar is missing";
+  test::ScratchFolder scratch;
+  CraftedTotal total;
+  ForEveryTable([&](const std::string& url) {
+    total.Replace(url, CraftedTotal::Record(url, 2), CraftedTotal::Record(url, 3));
+  });
+  total.WriteFiles(scratch.path());
+  std::string names;
+  for (const auto& [name, bytes] : total.files) names = " ./" + name + names;
+  std::string tar = scratch / "pax.tar";
+  auto made = test::RunCommand("tar --format=pax -cf " + test::ShellQuote(tar) + " -C " +
+                               test::ShellQuote(scratch.path()) + names);
+  ASSERT_EQ(made.exitCode, 0) << made.output;
+  ASSERT_NE(test::ReadFile(tar).find("PaxHeaders"), std::string::npos);
+  EXPECT_EQ(Listing(check::CheckTotalFile(tar).findings), Expect("closing-gap", kClosings, 3, 3));
+}
+
+TEST(CheckRulesTest, ARuleFiringOftenKeepsItsFirstHundredPlacesAndItsCount) {
+  CraftedTotal total;
+  for (int i = 0; i < 150; ++i) total.Append("lines.csv", CraftedTotal::Record("lines.csv", 2) + ";");
+  CheckResult result = CheckBytes(total.TarBytes());
+  auto groups = result.findings.Groups();
+  ASSERT_EQ(groups.size(), 1u);
+  EXPECT_EQ(groups[0]->count, 150);
+  ASSERT_EQ(groups[0]->places.size(), 100u);
+  EXPECT_EQ(groups[0]->places.back().line, 103);
+}
+
+TEST(CheckRulesTest, FilesThatCantBeReadFailNamingTheFile) {
+  std::string good = CraftedTotal().TarBytes();
+  const std::pair<const char*, std::string> cases[] = {
+      {"not a TAR file", "Z_KASSE_ID;Z_ERSTELLUNG\r\n" + std::string(600, 'x')},
+      {"not a TAR file", ""},
+      {"cut short", good.substr(0, good.size() / 2)},
+      {"cut short", good.substr(0, good.size() - 1024 - 512 * 3)},
+  };
+  for (const auto& [expected, bytes] : cases) {
+    try {
+      CheckBytes(bytes);
+      ADD_FAILURE() << "no failure for " << expected;
+    } catch (const Error& error) {
+      EXPECT_TRUE(std::string(error.what()).starts_with("Gesamtdatei.tar: ")) << error.what();
+      EXPECT_NE(std::string(error.what()).find(expected), std::string::npos) << error.what();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kombiva
