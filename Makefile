@@ -9,7 +9,8 @@ JOBS ?=
 configure = cmake -S . -B $(1) -G Ninja $(2) $(CMAKE_FLAGS) >/dev/null
 build = cmake --build $(1) $(if $(JOBS),-j $(JOBS))
 
-.PHONY: all bootstrap build run test test-release test-asan test-win32 bench bench-tar bench-merge bench-e2e screenshots demo windows clean
+.PHONY: all bootstrap build run test test-release test-asan test-win32 bench bench-tar bench-merge bench-e2e screenshots demo \
+        windows clean package test-windows-installer
 
 all: build
 
@@ -23,7 +24,7 @@ build: bootstrap
 run: build
 	@scripts/run-window.sh $(BUILD)/bin
 
-test: test-release test-asan
+test: test-release test-asan test-windows-installer
 
 test-release: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure
@@ -83,3 +84,14 @@ bench: bench-tar bench-merge bench-e2e
 demo: build
 	$(BUILD)/bin/kombiva-cli -o $(BUILD)/Gesamtdatei.tar examples/*.tgz
 	tar -tvf $(BUILD)/Gesamtdatei.tar
+
+# --- Packages ----------------------------------------------------------------
+# The Debian package, $(BUILD)/kombiva_<version>_<arch>.deb, made by CPack.
+# (The Windows zip and installer come with `make windows`.)
+package: build
+	$(call build,$(BUILD)) --target package
+
+# The Windows installer under wine: installed, upgraded, run and uninstalled.
+test-windows-installer: windows
+	@scripts/bootstrap.sh wine wine64
+	tests/packaging/windows_installer_test.sh build/windows .

@@ -9,9 +9,9 @@ if [ $# -gt 0 ]; then
   packages=("$@")
 else
   packages=(g++ make cmake ninja-build pkg-config zlib1g-dev libgtest-dev
-            tar gzip libarchive-tools python3 libxml2-utils)
+            tar gzip libarchive-tools python3 libxml2-utils dpkg-dev)
   if [ "${KOMBIVA_WITH_WINDOW:-ON}" != OFF ]; then
-    packages+=(qt6-base-dev qt6-translations-l10n xvfb xauth fonts-crosextra-carlito)
+    packages+=(qt6-base-dev qt6-translations-l10n xvfb xauth fonts-crosextra-carlito desktop-file-utils)
   fi
 fi
 

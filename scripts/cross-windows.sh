@@ -7,12 +7,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/windows}
 
-scripts/bootstrap.sh g++-mingw-w64-x86-64-posix libz-mingw-w64-dev cmake ninja-build
+scripts/bootstrap.sh g++-mingw-w64-x86-64-posix libz-mingw-w64-dev nsis cmake ninja-build
 
 cmake -S . -B "$build" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
   -DCMAKE_BUILD_TYPE=Release \
   -DKOMBIVA_WITH_WINDOW=OFF \
   -DKOMBIVA_WITH_TESTS=OFF >/dev/null
-cmake --build "$build" --target kombiva kombiva-cli
+cmake --build "$build" --target kombiva kombiva-cli windows-packages
 echo "cross-windows: $build/bin/kombiva.exe $build/bin/kombiva-cli.exe"
+echo "cross-windows: packages in $build: kombiva-*-win64.zip, kombiva-*-win64-setup.exe"
