@@ -1,7 +1,7 @@
 #pragma once
 
-// Only for the Windows sources of this folder: paths are UTF-8 in the
-// program and UTF-16 at the system's calls.
+// Only for Windows sources (this folder and the Win32 window): texts and
+// paths are UTF-8 in the program and UTF-16 at the system's calls.
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
