@@ -76,6 +76,7 @@ bench-tar: bootstrap
 # kombiva-cli from inputs to the total file, beside gzip and a by-hand merge
 # with GNU tar (the exports are made once, in $(BUILD)/bench-data/).
 bench-e2e: build
+	@scripts/bootstrap.sh strace
 	bench/e2e_bench.py $(BUILD)
 
 bench: bench-tar bench-merge bench-e2e

@@ -11,11 +11,14 @@ of kombiva-cli beside
   (b) merging by hand with GNU tar (bench/merge_by_hand.sh), no corrections.
 It times the check of the total file (kombiva-cli check) beside the merge
 itself (--no-check), with its peak memory beyond that of the program doing
-nothing (--version). Each command runs five times; the best time counts (the machine may be busy). The exports are made
-once, in BUILD_DIR/bench-data/.
+nothing (--version). Each command runs five times; the best time counts (the
+machine may be busy). One more run of kombiva-cli under `strace -c -f` counts
+its system calls per input. The exports are made once, in
+BUILD_DIR/bench-data/.
 """
 import gzip
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -49,6 +52,18 @@ def best_of(command):
     return min(wall for wall, _ in runs), max(peak for _, peak in runs)
 
 
+def system_calls(command, scratch):
+    """System calls of one run of a command and its children, as strace -c -f counts them."""
+    if not shutil.which("strace"):
+        return None
+    summary = os.path.join(scratch, "strace.txt")
+    subprocess.run(["strace", "-c", "-f", "-o", summary, *command], check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    with open(summary) as lines:
+        total = [line.split() for line in lines if line.rstrip().endswith(" total")]
+    return int(total[-1][3])
+
+
 def exports(build, name, options):
     folder = os.path.join(build, "bench-data", "e2e-" + name)
     if not os.path.isdir(folder):
@@ -70,6 +85,7 @@ def report(name, inputs, cli, scratch):
     total = os.path.join(scratch, name + ".tar")
     by_hand = os.path.join(scratch, name + "-by-hand.tar")
     kombiva, peak = best_of([cli, "-q", "--no-check", "-o", total, *inputs])
+    calls = system_calls([cli, "-q", "--no-check", "-o", total, *inputs], scratch)
     size = os.path.getsize(total)
     check, check_peak = best_of([cli, "check", total])
     _, idle_peak = best_of([cli, "--version"])
@@ -81,7 +97,12 @@ def report(name, inputs, cli, scratch):
     print(f"\n{name}: {len(inputs)} inputs, {compressed / 1e6:.1f} MB compressed, "
           f"largest unpacked {largest / 1e6:.1f} MB, total file {size / 1e6:.1f} MB")
     print(f"  kombiva-cli        {kombiva:8.3f} s   peak memory {peak / MIB:7.1f} MiB")
-    print(f"  limit (gzip + dd)  {floor:8.3f} s   -> kombiva is {kombiva / floor:.2f}x the limit (target <= 2x)")
+    print(f"  limit (gzip + dd)  {floor:8.3f} s   -> kombiva is {kombiva / floor:.2f}x the limit "
+          f"(target <= {'1.5' if name == 'year' else '2'}x)")
+    if calls is None:
+        print("  system calls       not counted (strace is not installed)")
+    else:
+        print(f"  system calls       {calls / len(inputs):8.0f} per input (strace -c -f; target <= 250 on the year)")
     print(f"  by hand (GNU tar)  {hand:8.3f} s   -> kombiva is {hand / kombiva:.2f}x faster "
           f"(target >= {'3' if name == 'year' else '1'}x)")
     print(f"  memory target      {memory_target / MIB:8.1f} MiB (2 x largest unpacked input + 64 MiB): "

@@ -1,5 +1,4 @@
 #include <cstdint>
-#include <filesystem>
 #include <random>
 
 #include "platform/file_system.h"
