@@ -517,6 +517,7 @@ TEST_F(RunFailureTest, AWriteErrorWhileUnpackingNamesReasonAndFileWritten) {
     message = RunExpectingFailure({input}, out);
   }
   EXPECT_EQ(message, "Stream write error: File too large (" + work + "temp2/lines.csv)");
+}
 
 // What the run notes for the Prüfbericht: an input chosen twice (the same
 // bytes under another name), an input without files, files that are not
