@@ -44,9 +44,13 @@ void RefuseUnwritableTarget(const std::string& TarFileName) {
   }
 }
 
-void WriteArchive(Stream& target, const std::string& folder, const std::vector<std::string>& names) {
+void WriteArchive(Stream& target, const std::string& folder, const std::vector<std::string>& names,
+                  const std::function<void()>& betweenFiles) {
   TTarWriter writer(target);
-  for (const std::string& name : names) writer.AddFile(folder + name, name);
+  for (const std::string& name : names) {
+    if (betweenFiles) betweenFiles();
+    writer.AddFile(folder + name, name);
+  }
   writer.Finalize();
 }
 
@@ -65,7 +69,8 @@ void PutInPlace(TemporaryFile& temporary, const std::string& TarFileName) {
 
 }  // namespace
 
-void CreateTarArchive(const std::string& TarArchiveName, const std::string& TarFileName) {
+void CreateTarArchive(const std::string& TarArchiveName, const std::string& TarFileName,
+                      const std::function<void()>& betweenFiles) {
   RefuseUnwritableTarget(TarFileName);
   std::optional<TemporaryFile> temporary;
   try {
@@ -74,7 +79,8 @@ void CreateTarArchive(const std::string& TarArchiveName, const std::string& TarF
     throw UnableToCreateFile(TarFileName, error);
   }
   FileStream stream(temporary->file());
-  WriteArchive(stream, TarArchiveName, FilesToArchive(TarArchiveName, TarFileName, temporary->name()));
+  WriteArchive(stream, TarArchiveName, FilesToArchive(TarArchiveName, TarFileName, temporary->name()),
+               betweenFiles);
   PutInPlace(*temporary, TarFileName);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace kombiva {
@@ -8,7 +9,9 @@ namespace kombiva {
 // separator; subfolders left out) into the TAR file TarFileName, under
 // their bare names, in the order of their upper-case names. The file
 // appears complete or not at all: an earlier file at that path stays
-// untouched on any failure. Throws kombiva::Error.
-void CreateTarArchive(const std::string& TarArchiveName, const std::string& TarFileName);
+// untouched on any failure. `betweenFiles` is called before each file; what
+// it throws ends the writing the same way. Throws kombiva::Error.
+void CreateTarArchive(const std::string& TarArchiveName, const std::string& TarFileName,
+                      const std::function<void()>& betweenFiles = {});
 
 }  // namespace kombiva

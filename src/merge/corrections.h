@@ -7,7 +7,7 @@
 
 namespace kombiva {
 
-class LineFile;
+class LineSource;
 
 // Which corrections a result file's records get besides the renamings.
 enum class RecordCorrection { None, Amounts, TseRecord };
@@ -19,7 +19,7 @@ bool IsHeaderLine(std::string_view line);
 
 // Corrects one line read from an input file; for tse.csv it reads the
 // record's further lines from `importFile`.
-void CorrectLine(std::string& line, RecordCorrection correction, LineFile& importFile,
+void CorrectLine(std::string& line, RecordCorrection correction, LineSource& importFile,
                  const MergeContext& context);
 
 }  // namespace kombiva

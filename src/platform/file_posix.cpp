@@ -27,7 +27,8 @@ bool IsReadOnly(const struct stat& info) { return (info.st_mode & (S_IWUSR | S_I
 
 }  // namespace
 
-File::File(std::string_view path, Mode mode) : path_(NativePath(path)) {
+File::File(std::string_view path, Mode mode, Lookup lookup)
+    : path_(lookup == Lookup::AsWritten ? std::string(path) : NativePath(path)) {
   int fd;
   do {
     fd = ::open(path_.c_str(), OpenFlags(mode) | O_CLOEXEC, 0666);

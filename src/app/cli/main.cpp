@@ -72,6 +72,7 @@ void WarnAboutMissingDataFiles(const std::string& dataFolder) {
 int Run(const CliOptions& options) {
   WorkFolder workFolder(options);
   kombiva::JobSettings settings = SettingsFor(options, workFolder.path());
+  settings.interrupted = [] { return stopRequested != 0; };
   if (!options.quiet) WarnAboutMissingDataFiles(settings.dataFolder);
 
   kombiva::Job* job = nullptr;
