@@ -9,8 +9,8 @@ JOBS ?=
 configure = cmake -S . -B $(1) -G Ninja $(2) $(CMAKE_FLAGS) >/dev/null
 build = cmake --build $(1) $(if $(JOBS),-j $(JOBS))
 
-.PHONY: all bootstrap build run test test-release test-asan test-win32 bench bench-tar bench-merge bench-e2e screenshots demo \
-        windows clean package test-windows-installer
+.PHONY: all bootstrap build run test test-release test-asan test-win32 fuzz bench bench-tar bench-merge bench-e2e \
+        bench-untrusted screenshots demo windows clean package test-windows-installer
 
 all: build
 
@@ -40,6 +40,17 @@ test-asan: bootstrap
 # The Win32 window's test, cross-built and run under wine (build/windows-tests).
 test-win32:
 	@scripts/test-win32-window.sh build/windows-tests
+
+# Every libFuzzer target (clang, ASan and UBSan) for FUZZ_SECONDS each, from
+# the kept inputs in fuzz/corpus; inputs that fail are added there. The test
+# commands replay the kept inputs without fuzzing.
+FUZZ_BUILD ?= build/fuzz
+FUZZ_SECONDS ?= 60
+fuzz: bootstrap
+	@scripts/bootstrap.sh clang libclang-rt-14-dev
+	CC=clang CXX=clang++ $(call configure,$(FUZZ_BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOMBIVA_FUZZ=ON -DKOMBIVA_WITH_WINDOW=OFF -DKOMBIVA_WITH_TESTS=OFF)
+	$(call build,$(FUZZ_BUILD))
+	scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 # Pictures of the Qt window and of the Win32 window (under wine) in docs/,
 # taken under a virtual X server, and of a sample Prüfbericht, rendered by
@@ -79,7 +90,12 @@ bench-e2e: build
 	@scripts/bootstrap.sh strace
 	bench/e2e_bench.py $(BUILD)
 
-bench: bench-tar bench-merge bench-e2e
+# kombiva-cli's time and peak memory on a plain TAR of 1.5 GB, a gzip bomb
+# and inputs of 5k, 20k and 100k entries.
+bench-untrusted: build
+	bench/untrusted_bench.py $(BUILD)
+
+bench: bench-tar bench-merge bench-e2e bench-untrusted
 
 # Merges the sample exports in examples/ and lists the total file.
 demo: build

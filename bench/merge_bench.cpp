@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bench_util.h"
+#include "archive/extract_gzip.h"
 #include "merge/certificate.h"
 #include "merge/merge_engine.h"
 #include "platform/file.h"
@@ -135,7 +136,8 @@ int Main(int argc, char** argv) {
   MergeContext context;
   context.paths = WorkingPathsIn(data);
   context.numberFormat = {',', '.'};  // the generator writes decimal commas
-  GetLastCertificate(exports.back(), context);
+  ExtractGZip(exports.back(), context.paths.temp2);
+  GetLastCertificate(context.paths.temp2 + "tse.csv", context);
 
   std::cout << dayFolders.size() << " daily exports, best of 5 rounds\n";
   Measure plainMerge = MergeSpeed(dayFolders, kPlainFiles, context);

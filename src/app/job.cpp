@@ -10,6 +10,7 @@
 #include "app/run_findings.h"
 #include "app/working_folders.h"
 #include "archive/create_tar_archive.h"
+#include "archive/archive_errors.h"
 #include "archive/extract_gzip.h"
 #include "archive/stream.h"
 #include "base/error.h"
@@ -24,6 +25,12 @@
 
 namespace kombiva {
 namespace {
+
+// A long input lets the window repaint every so many entries.
+constexpr int kEntriesPerPump = 256;
+
+// Thrown where an interruption is noticed; the run ends as after a stop.
+struct RunInterrupted {};
 
 // count x 100 / max, an exact half rounded to the even neighbour (the
 // default rounding of floating point).
@@ -67,6 +74,10 @@ struct Job::State {
 
   void AcquireWorkingFolders();
   void RefuseOutputInWorkingFolders(const std::string& output) const;
+  void RefuseUnsuitableInputs(const std::vector<std::string>& inputs, const std::string& output) const;
+  void CheckInterruption() const;
+  UnpackOptions UnpackingOptions();
+  void TakeCertificate(const std::string& lastInput);
   void ProcessInput(const std::string& input);
   void CopyFirstTarFile(const std::vector<platform::FolderEntry>& unpacked) const;
   void MergeExportFiles(const std::vector<platform::FolderEntry>& unpacked);
@@ -116,9 +127,10 @@ void Job::RunJob(const std::vector<std::string>& inputs, const std::string& outp
   try {
     s.channels.ShowStep(JobStep::Running);
     s.RefuseOutputInWorkingFolders(output);
+    s.RefuseUnsuitableInputs(inputs, output);
     NoteRepeatedInputs(inputs, s.runFindings);
     concerned = inputs.back();
-    GetLastCertificate(inputs.back(), s.merge);
+    s.TakeCertificate(inputs.back());
     s.MaxBar = static_cast<int32_t>(inputs.size()) + 5;
     for (const auto& input : inputs) {
       concerned = input;
@@ -135,6 +147,9 @@ void Job::RunJob(const std::vector<std::string>& inputs, const std::string& outp
       concerned = output;
       s.WriteTotalFile(output);
     }
+  } catch (const RunInterrupted&) {
+    s.stopped = true;
+    s.ShowStopped();
   } catch (const StreamWriteFailure& failure) {
     s.EndRun();
     throw Error(failure.what());  // it names the file written; the input is not to blame
@@ -190,11 +205,42 @@ void Job::State::RefuseOutputInWorkingFolders(const std::string& output) const {
   }
 }
 
+// Refused before anything is unpacked: reading a FIFO or a device would
+// hang or never end, and an output that is one of the inputs would replace it.
+void Job::State::RefuseUnsuitableInputs(const std::vector<std::string>& inputs, const std::string& output) const {
+  for (const auto& input : inputs) {
+    platform::PathKind kind = platform::KindOf(input);
+    if (kind == platform::PathKind::Folder || kind == platform::PathKind::Other) throw NotARegularFile(input);
+    if (platform::SameFile(input, output)) {
+      throw Error("The total file " + output + " would replace the input " + input + ". Choose another name.");
+    }
+  }
+}
+
+void Job::State::CheckInterruption() const {
+  if (settings.interrupted && settings.interrupted()) throw RunInterrupted{};
+}
+
+UnpackOptions Job::State::UnpackingOptions() {
+  UnpackOptions options;
+  options.observer.entryDone = [this, entries = 0](const TTarDirRec&, EntryOutcome) mutable {
+    CheckInterruption();
+    if (++entries % kEntriesPerPump == 0) channels.PumpEvents();
+  };
+  return options;
+}
+
+// The last input is unpacked here for its tse.csv, and again in its turn.
+void Job::State::TakeCertificate(const std::string& lastInput) {
+  ExtractGZip(lastInput, paths().temp2, UnpackingOptions());
+  GetLastCertificate(paths().temp2 + "tse.csv", merge);
+}
+
 void Job::State::ProcessInput(const std::string& input) {
   ++CountBar;
   channels.ShowProgress(ProgressPercent(CountBar, MaxBar));
   channels.ShowStatus("Bearbeite Datei " + BareName(input));
-  ExtractGZip(input, paths().temp);
+  ExtractGZip(input, paths().temp, UnpackingOptions());
   channels.PumpEvents();
   // What the input brought; neither step below adds to it.
   auto unpacked = platform::ListFolder(paths().temp);
@@ -241,7 +287,7 @@ void Job::State::AddMissingOptionalFiles() const {
 void Job::State::WriteTotalFile(const std::string& output) {
   channels.ShowStatus("Erzeuge Gesamtdatei");
   channels.PumpEvents();
-  CreateTarArchive(paths().result, output, kWorkingFolderMarker);
+  CreateTarArchive(paths().result, output, kWorkingFolderMarker, [this] { CheckInterruption(); });
   channels.ShowStatus("Datei " + output + " erfolgreich erstellt.");
 }
 

@@ -19,6 +19,10 @@ struct JobSettings {
   char thousandsSeparator = '.';  // '\0': none
   // The current time, for the seconds of the stop message.
   std::function<std::chrono::steady_clock::time_point()> now = std::chrono::steady_clock::now;
+  // A stop that can't wait for the end of the input (Ctrl-C): asked between
+  // an input's entries and between the total file's files. The window's
+  // "Abbrechen" doesn't use it.
+  std::function<bool()> interrupted = nullptr;
 };
 
 // One job at a time: PrepareJob when the inputs are chosen, RunJob when the

@@ -44,9 +44,13 @@ void RefuseUnwritableTarget(const std::string& TarFileName) {
   }
 }
 
-void WriteArchive(Stream& target, const std::string& folder, const std::vector<std::string>& names) {
+void WriteArchive(Stream& target, const std::string& folder, const std::vector<std::string>& names,
+                  const std::function<void()>& betweenFiles) {
   TTarWriter writer(target);
-  for (const std::string& name : names) writer.AddFile(folder + name, name);
+  for (const std::string& name : names) {
+    if (betweenFiles) betweenFiles();
+    writer.AddFile(folder + name, name);
+  }
   writer.Finalize();
 }
 
@@ -66,7 +70,7 @@ void PutInPlace(TemporaryFile& temporary, const std::string& TarFileName) {
 }  // namespace
 
 void CreateTarArchive(const std::string& TarArchiveName, const std::string& TarFileName,
-                      const std::string& leaveOut) {
+                      const std::string& leaveOut, const std::function<void()>& betweenFiles) {
   RefuseUnwritableTarget(TarFileName);
   std::optional<TemporaryFile> temporary;
   try {
@@ -75,7 +79,8 @@ void CreateTarArchive(const std::string& TarArchiveName, const std::string& TarF
     throw UnableToCreateFile(TarFileName, error);
   }
   FileStream stream(temporary->file());
-  WriteArchive(stream, TarArchiveName, FilesToArchive(TarArchiveName, TarFileName, temporary->name(), leaveOut));
+  WriteArchive(stream, TarArchiveName, FilesToArchive(TarArchiveName, TarFileName, temporary->name(), leaveOut),
+               betweenFiles);
   PutInPlace(*temporary, TarFileName);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace kombiva {
@@ -9,8 +10,9 @@ namespace kombiva {
 // their bare names, in the order of their upper-case names. The file
 // appears complete or not at all: an earlier file at that path stays
 // untouched on any failure. A file named `leaveOut` (the working folder's
-// marker) is not archived. Throws kombiva::Error.
+// marker) is not archived. `betweenFiles` is called before each file; what
+// it throws ends the writing the same way. Throws kombiva::Error.
 void CreateTarArchive(const std::string& TarArchiveName, const std::string& TarFileName,
-                      const std::string& leaveOut = {});
+                      const std::string& leaveOut = {}, const std::function<void()>& betweenFiles = {});
 
 }  // namespace kombiva

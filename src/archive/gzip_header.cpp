@@ -22,7 +22,7 @@ constexpr int kTimeExtraFlagsAndOs = 6;  // bytes between the flags and the opti
 // The file's bytes one at a time, read in chunks.
 class ByteReader {
  public:
-  explicit ByteReader(platform::File& file) : file_(file), chunk_(4096) {}
+  explicit ByteReader(Stream& file) : file_(file), chunk_(4096) {}
 
   std::optional<uint8_t> Next() {
     if (position_ == filled_) {
@@ -34,7 +34,7 @@ class ByteReader {
   }
 
  private:
-  platform::File& file_;
+  Stream& file_;
   std::vector<uint8_t> chunk_;
   size_t filled_ = 0;
   size_t position_ = 0;
@@ -67,7 +67,7 @@ void SkipOptionalFields(ByteReader& bytes, uint8_t flags) {
 
 }  // namespace
 
-bool CheckGzipHeader(platform::File& file) {
+bool CheckGzipHeader(Stream& file) {
   ByteReader bytes(file);
   if (bytes.Next() != kSignature1 || bytes.Next() != kSignature2) return false;
   if (Required(bytes.Next()) != kMethodDeflate) throw Error(kGzipHeaderUnusable);

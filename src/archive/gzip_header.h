@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/file.h"
+#include "archive/stream.h"
 
 namespace kombiva {
 
@@ -10,6 +10,6 @@ namespace kombiva {
 // does but its header is unusable: a method other than deflate, reserved
 // flag bits set, or the file ending inside the header or the optional
 // fields its flags announce. The header's check value is not verified here.
-bool CheckGzipHeader(platform::File& file);
+bool CheckGzipHeader(Stream& file);
 
 }  // namespace kombiva

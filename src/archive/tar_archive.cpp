@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "archive/archive_errors.h"
 #include "archive/tar_header.h"
-#include "platform/file.h"
 
 namespace kombiva {
 namespace {
@@ -13,22 +11,6 @@ namespace {
 // Each piece is read completely before it is written, so a target file
 // ends with the last complete piece when the archive is cut short.
 constexpr int64_t kCopyPiece = 131072;
-
-platform::File CreateTargetFile(const std::string& path) {
-  try {
-    return platform::File(path, platform::File::Mode::Create);
-  } catch (const platform::OsError& error) {
-    throw UnableToCreateFile(path, error);
-  }
-}
-
-void CloseWrittenFile(platform::File& file) {
-  try {
-    file.Close();
-  } catch (const platform::OsError& error) {
-    throw StreamWriteError(error, file.path());  // the system couldn't store what it took
-  }
-}
 
 }  // namespace
 
@@ -43,10 +25,11 @@ bool TTarArchive::FindNext(TTarDirRec& DirRec) {
   if (FBytesToGo > 0) FStream.Seek(FStream.Position() + Records(FBytesToGo) * kBlockSize);
   FBytesToGo = 0;
   int64_t position = FStream.Position();
-  TarHeader header;
-  if (FStream.Read(&header, sizeof header) < sizeof header) return false;
-  if (header.name[0] == '\0') return false;
-  DirRec = ReadTarHeader(header);
+  FBlock = TarHeader{};
+  FBlockBytes = FStream.Read(&FBlock, sizeof FBlock);
+  if (FBlockBytes < sizeof FBlock) return false;
+  if (FBlock.name[0] == '\0') return false;
+  DirRec = ReadTarHeader(FBlock);
   DirRec.FilePos = position;
   // A size field that folds to a negative number announces no data.
   if (HasData(DirRec.FileType)) FBytesToGo = std::max<int64_t>(DirRec.Size, 0);
@@ -65,13 +48,6 @@ void TTarArchive::ReadFile(Stream& Target) {
   }
   FStream.Seek(FStream.Position() + Records(total) * kBlockSize - total);
   FBytesToGo = 0;
-}
-
-void TTarArchive::ReadFile(const std::string& Filename) {
-  platform::File file = CreateTargetFile(Filename);
-  FileStream target(file);
-  ReadFile(target);
-  CloseWrittenFile(file);
 }
 
 }  // namespace kombiva

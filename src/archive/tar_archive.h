@@ -5,6 +5,7 @@
 
 #include "archive/stream.h"
 #include "archive/tar_dir_rec.h"
+#include "archive/tar_header.h"
 
 namespace kombiva {
 
@@ -27,13 +28,18 @@ class TTarArchive {
   // error") if the archive ends inside it and Error("Stream write error")
   // if Target refuses it.
   void ReadFile(Stream& Target);
-  // Creates or replaces the file and copies the entry's data into it; the
-  // file is created, empty, also for entries without data.
-  void ReadFile(const std::string& Filename);
+
+  // The block that the last FindNext read: the current entry's header, or
+  // what ended the walk. BlockBytes() says how much of it the stream had
+  // (less than a block where the data ended).
+  const TarHeader& Block() const { return FBlock; }
+  size_t BlockBytes() const { return FBlockBytes; }
 
  private:
   Stream& FStream;
   int64_t FBytesToGo = 0;  // data of the current entry not yet consumed
+  TarHeader FBlock{};
+  size_t FBlockBytes = 0;
 };
 
 }  // namespace kombiva

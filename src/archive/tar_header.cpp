@@ -91,6 +91,20 @@ uint32_t HeaderChecksum(const TarHeader& header) {
   return sum + sizeof header.chksum * ' ';
 }
 
+bool BlockChecksumMatches(const TarHeader& header) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(&header);
+  int64_t unsignedSum = 0;
+  int64_t signedSum = 0;
+  for (size_t i = 0; i < sizeof header; ++i) {
+    bool inChecksum = i >= offsetof(TarHeader, chksum) && i < offsetof(TarHeader, typeflag);
+    unsigned char byte = inChecksum ? ' ' : bytes[i];
+    unsignedSum += byte;
+    signedSum += static_cast<signed char>(byte);
+  }
+  int64_t stored = ExtractNumber(header.chksum);
+  return stored == unsignedSum || stored == (signedSum & 0xFFFFFFFF) || stored == signedSum;
+}
+
 int64_t TarSeconds(TDateTime time) {
   int64_t seconds = std::chrono::floor<std::chrono::seconds>(time).time_since_epoch().count();
   return std::max<int64_t>(seconds, 0);

@@ -63,6 +63,11 @@ int64_t ExtractNumber64(std::span<const char> field);
 // Sum of bytes 0 to 344 as unsigned values, the chksum field counted as spaces.
 uint32_t HeaderChecksum(const TarHeader& header);
 
+// Whether the stored checksum matches the sum over the whole block, taken
+// as unsigned or as signed bytes (old writers used the latter), as GNU tar
+// checks it. Stricter than ChecksumOK, which covers bytes 0 to 344 only.
+bool BlockChecksumMatches(const TarHeader& header);
+
 // Seconds since 1970 as stored in mtime; earlier times give 0.
 int64_t TarSeconds(TDateTime time);
 

@@ -1,6 +1,5 @@
 #include "merge/certificate.h"
 
-#include "archive/extract_gzip.h"
 #include "merge/line_fields.h"
 #include "merge/line_file.h"
 #include "merge/tse_record.h"
@@ -11,7 +10,7 @@ namespace {
 
 // The file's last record with its physical lines joined; each record starts
 // afresh, so an empty last line makes the empty record.
-std::string LastRecord(LineFile& importFile) {
+std::string LastRecord(LineSource& importFile) {
   std::string oneRow;
   while (!importFile.AtEnd()) {
     importFile.ReadLine(oneRow);
@@ -27,12 +26,10 @@ std::string_view TextBehindNinthSemicolon(std::string_view record) {
   return ninth == std::string_view::npos ? std::string_view() : record.substr(ninth + 1);
 }
 
-void GetLastCertificate(const std::string& FileName, MergeContext& context) {
-  ExtractGZip(FileName, context.paths.temp2);
-  std::string path = context.paths.temp2 + "tse.csv";
-  if (!platform::FileExists(path)) return;
+void GetLastCertificate(const std::string& tseFile, MergeContext& context) {
+  if (!platform::FileExists(tseFile)) return;
   LineFile importFile;
-  importFile.OpenRead(path);
+  importFile.OpenRead(tseFile);
   importFile.ReadLine();  // the header line
   std::string lastRecord = LastRecord(importFile);
   context.TSE_ZERTIFIKAT_new = TextBehindNinthSemicolon(lastRecord);

@@ -7,11 +7,11 @@
 
 namespace kombiva {
 
-// Unpacks the input `FileName` into the temp2 folder and, when it holds a
-// tse.csv, sets context.TSE_ZERTIFIKAT_new to the text of that file's last
-// record behind its ninth semicolon. Throws what the unpacking throws, and
-// InOutError naming tse.csv.
-void GetLastCertificate(const std::string& FileName, MergeContext& context);
+// When the last input's `tseFile` (its tse.csv, unpacked by the run into
+// the temp2 folder) exists, sets context.TSE_ZERTIFIKAT_new to the text of
+// that file's last record behind its ninth semicolon. Throws InOutError
+// naming tse.csv.
+void GetLastCertificate(const std::string& tseFile, MergeContext& context);
 
 // All bytes behind the ninth semicolon of a joined record; empty when there
 // are fewer.

@@ -15,7 +15,7 @@ RecordCorrection RecordCorrectionFor(std::string_view resultName) {
 
 bool IsHeaderLine(std::string_view line) { return line.starts_with("Z_KASSE_ID"); }
 
-void CorrectLine(std::string& line, RecordCorrection correction, LineFile& importFile,
+void CorrectLine(std::string& line, RecordCorrection correction, LineSource& importFile,
                  const MergeContext& context) {
   ApplyRenamings(line);
   if (correction == RecordCorrection::None || IsHeaderLine(line)) return;

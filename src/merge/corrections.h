@@ -8,7 +8,7 @@
 
 namespace kombiva {
 
-class LineFile;
+class LineSource;
 
 // The corrections of the export file whose result file this is.
 RecordCorrection RecordCorrectionFor(std::string_view resultName);
@@ -18,7 +18,7 @@ bool IsHeaderLine(std::string_view line);
 
 // Corrects one line read from an input file; for tse.csv it reads the
 // record's further lines from `importFile`.
-void CorrectLine(std::string& line, RecordCorrection correction, LineFile& importFile,
+void CorrectLine(std::string& line, RecordCorrection correction, LineSource& importFile,
                  const MergeContext& context);
 
 }  // namespace kombiva

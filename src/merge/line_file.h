@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "merge/line_source.h"
 #include "platform/file.h"
 
 namespace kombiva {
@@ -13,14 +14,14 @@ namespace kombiva {
 // ends at CR LF, a lone LF or a lone CR, and a Ctrl-Z ends the readable
 // content; writing, every line gets CR LF. Nothing converts character sets.
 // Every failure throws InOutError naming the file.
-class LineFile {
+class LineFile : public LineSource {
  public:
   static constexpr size_t kDefaultBufferSize = 64 * 1024;
 
   explicit LineFile(size_t bufferSize = kDefaultBufferSize);
   // Writes out what is still buffered, ignoring failures: on the normal
   // path the owner calls Close, which reports them.
-  ~LineFile();
+  ~LineFile() override;
   LineFile(const LineFile&) = delete;
   LineFile& operator=(const LineFile&) = delete;
 
@@ -30,8 +31,8 @@ class LineFile {
 
   // The next line without its line end; the empty text at the end.
   std::string ReadLine();
-  void ReadLine(std::string& line);
-  bool AtEnd();
+  void ReadLine(std::string& line) override;
+  bool AtEnd() override;
 
   void WriteLine(std::string_view text);
 

@@ -14,7 +14,7 @@ constexpr int kCertificateField = 10;  // TSE_ZERTIFIKAT_I
 
 bool EndsRecord(std::string_view physicalLine) { return physicalLine.ends_with(kRecordEnd); }
 
-void JoinRecord(std::string& record, LineFile& importFile) {
+void JoinRecord(std::string& record, LineSource& importFile) {
   std::string newRow;
   while (!importFile.AtEnd()) {
     importFile.ReadLine(newRow);
@@ -58,7 +58,7 @@ void PadPublicKey(std::string& record) {
   record.replace(field.begin, field.end - field.begin, replaced);
 }
 
-void CorrectTseRecord(std::string& line, LineFile& importFile, std::string_view TSE_ZERTIFIKAT_new) {
+void CorrectTseRecord(std::string& line, LineSource& importFile, std::string_view TSE_ZERTIFIKAT_new) {
   bool ended = EndsRecord(line);
   RemoveOpeningBoundary(line);
   if (!ended) JoinRecord(line, importFile);

@@ -5,7 +5,7 @@
 
 namespace kombiva {
 
-class LineFile;
+class LineSource;
 
 // A physical line of tse.csv that ends with these four bytes ends a record:
 // the certificate's closing quote, ";" and the empty quoted last field.
@@ -15,7 +15,7 @@ bool EndsRecord(std::string_view physicalLine);
 
 // Appends the record's further physical lines to `record`, without line
 // ends, up to the one that ends it or the end of the file.
-void JoinRecord(std::string& record, LineFile& importFile);
+void JoinRecord(std::string& record, LineSource& importFile);
 
 // Removes every "-----BEGIN CERTIFICATE-----", in any letter case.
 void RemoveOpeningBoundary(std::string& line);
@@ -29,6 +29,6 @@ void CarryOverCertificate(std::string& record, std::string_view TSE_ZERTIFIKAT_n
 void PadPublicKey(std::string& record);
 
 // The whole correction of a tse.csv record, given its first physical line.
-void CorrectTseRecord(std::string& line, LineFile& importFile, std::string_view TSE_ZERTIFIKAT_new);
+void CorrectTseRecord(std::string& line, LineSource& importFile, std::string_view TSE_ZERTIFIKAT_new);
 
 }  // namespace kombiva

@@ -21,8 +21,13 @@ class File {
     CreateNew,  // a file that must not exist yet, for writing
   };
 
+  // How the path's components are found: as Windows does, or exactly as
+  // written, for callers that already know every name in the way (and
+  // shouldn't pay for searching folders that grow with each new file).
+  enum class Lookup { IgnoringCase, AsWritten };
+
   File() = default;
-  File(std::string_view path, Mode mode);
+  File(std::string_view path, Mode mode, Lookup lookup = Lookup::IgnoringCase);
   File(File&& other) noexcept;
   File& operator=(File&& other) noexcept;
   File(const File&) = delete;

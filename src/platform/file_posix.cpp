@@ -44,15 +44,18 @@ int OpenRetrying(const std::string& path, int flags) {
 // An existing file is mostly named as it is written, so opening one tries
 // that name first and looks for other letter case only when it is missing.
 // A file to create must be looked for first, lest one in other letter case
-// stay beside it.
-File::File(std::string_view path, Mode mode) {
+// stay beside it. A caller that knows the name on disk says so.
+File::File(std::string_view path, Mode mode, Lookup lookup) {
   bool creates = mode == Mode::Create || mode == Mode::CreateNew;
   int fd = -1;
-  if (!creates) {
+  if (lookup == Lookup::AsWritten) {
+    path_ = std::string(path);
+    fd = OpenRetrying(path_, OpenFlags(mode));
+  } else if (!creates) {
     path_ = Normalize(path);
     fd = OpenRetrying(path_, OpenFlags(mode));
   }
-  if (fd < 0 && (creates || errno == ENOENT || errno == ENOTDIR)) {
+  if (fd < 0 && lookup != Lookup::AsWritten && (creates || errno == ENOENT || errno == ENOTDIR)) {
     path_ = NativePath(path);
     fd = OpenRetrying(path_, OpenFlags(mode));
   }

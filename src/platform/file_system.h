@@ -39,7 +39,19 @@ bool FileExists(std::string_view path);    // a file, not a folder
 bool FolderExists(std::string_view path);
 bool IsReadOnlyFile(std::string_view path);
 
+// What a path names. Anything that is neither a file on a disk nor a
+// folder (a FIFO, a pipe, a device such as /dev/null or Windows' NUL and
+// CON) is Other: reading it may block or deliver endless bytes.
+enum class PathKind { Missing, File, Folder, Other };
+PathKind KindOf(std::string_view path);
+
+// Whether two paths name one file (through links, other letter case or
+// another spelling alike). False when either is missing.
+bool SameFile(std::string_view a, std::string_view b);
+
 bool CreateFolders(std::string_view path);  // creates missing parents too
+// One folder, its name taken as written; its parent must exist.
+bool CreateFolderAsWritten(std::string_view path);
 bool RemoveFile(std::string_view path);     // a read-only file stays, as on Windows
 bool RemoveEmptyFolder(std::string_view path);
 bool CopyFileOver(std::string_view from, std::string_view to);  // replaces `to`

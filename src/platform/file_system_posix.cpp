@@ -119,6 +119,21 @@ bool CreateFolders(std::string_view path) {
   return FolderExists(native);
 }
 
+bool CreateFolderAsWritten(std::string_view path) { return ::mkdir(std::string(path).c_str(), 0777) == 0; }
+
+PathKind KindOf(std::string_view path) {
+  struct stat info;
+  if (!StatIgnoringCase(path, info)) return PathKind::Missing;
+  if (S_ISREG(info.st_mode)) return PathKind::File;
+  return S_ISDIR(info.st_mode) ? PathKind::Folder : PathKind::Other;
+}
+
+bool SameFile(std::string_view a, std::string_view b) {
+  struct stat first, second;
+  return StatIgnoringCase(a, first) && StatIgnoringCase(b, second) && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
+}
+
 bool RemoveFile(std::string_view path) {
   std::string native = Normalize(path);
   struct stat info;

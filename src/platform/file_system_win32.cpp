@@ -138,6 +138,56 @@ bool CreateFolders(std::string_view path) {
   return FolderExists(path);
 }
 
+bool CreateFolderAsWritten(std::string_view path) {
+  return ::CreateDirectoryW(WideNativePath(path).c_str(), nullptr) != 0;
+}
+
+namespace {
+
+// A handle that only asks about the object, closed when it goes.
+class QueryHandle {
+ public:
+  explicit QueryHandle(std::string_view path)
+      : handle_(::CreateFileW(WideNativePath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)) {}
+  QueryHandle(const QueryHandle&) = delete;
+  QueryHandle& operator=(const QueryHandle&) = delete;
+  ~QueryHandle() {
+    if (handle_ != INVALID_HANDLE_VALUE) ::CloseHandle(handle_);
+  }
+  HANDLE get() const { return handle_; }
+
+ private:
+  HANDLE handle_;
+};
+
+}  // namespace
+
+// NUL, CON and pipes open like files; only the handle's type tells them apart.
+PathKind KindOf(std::string_view path) {
+  QueryHandle handle(path);
+  if (handle.get() == INVALID_HANDLE_VALUE) {
+    auto attributes = Attributes(path);
+    if (!attributes) return PathKind::Missing;
+    return IsFolder(*attributes) ? PathKind::Folder : PathKind::File;  // the open says why it can't be read
+  }
+  if (::GetFileType(handle.get()) != FILE_TYPE_DISK) return PathKind::Other;
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!::GetFileInformationByHandle(handle.get(), &info)) return PathKind::Other;
+  return IsFolder(info.dwFileAttributes) ? PathKind::Folder : PathKind::File;
+}
+
+bool SameFile(std::string_view a, std::string_view b) {
+  QueryHandle first(a), second(b);
+  BY_HANDLE_FILE_INFORMATION one, other;
+  if (first.get() == INVALID_HANDLE_VALUE || second.get() == INVALID_HANDLE_VALUE) return false;
+  if (!::GetFileInformationByHandle(first.get(), &one) || !::GetFileInformationByHandle(second.get(), &other)) {
+    return false;
+  }
+  return one.dwVolumeSerialNumber == other.dwVolumeSerialNumber && one.nFileIndexHigh == other.nFileIndexHigh &&
+         one.nFileIndexLow == other.nFileIndexLow;
+}
+
 bool RemoveFile(std::string_view path) { return ::DeleteFileW(WideNativePath(path).c_str()) != 0; }
 
 bool RemoveEmptyFolder(std::string_view path) { return ::RemoveDirectoryW(WideNativePath(path).c_str()) != 0; }

@@ -35,7 +35,8 @@ OsError OpenFailure(const std::string& path) {
 
 // Others may read the file while we hold it, but not write it; if another
 // program already writes it, the system refuses with a sharing violation.
-File::File(std::string_view path, Mode mode) : path_(NativePath(path)) {
+// The file system finds names regardless of letter case by itself.
+File::File(std::string_view path, Mode mode, Lookup) : path_(NativePath(path)) {
   DWORD access = mode == Mode::Read ? GENERIC_READ : GENERIC_WRITE;
   HANDLE handle = ::CreateFileW(ToUtf16(path_).c_str(), access, FILE_SHARE_READ, nullptr, Disposition(mode),
                                 FILE_ATTRIBUTE_NORMAL, nullptr);

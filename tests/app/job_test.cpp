@@ -83,6 +83,7 @@ class RunTest : public ::testing::Test {
   Job& MakeJob() {
     JobSettings settings{work, data, '.', ','};
     settings.now = [this] { return now; };
+    settings.interrupted = [this] { return interrupted; };
     job = std::make_unique<Job>(settings, channels);
     return *job;
   }
@@ -119,6 +120,7 @@ class RunTest : public ::testing::Test {
   std::string in = scratch / "in/";
   std::string out = scratch / "Gesamt.tar";
   std::chrono::steady_clock::time_point now{};
+  bool interrupted = false;  // Ctrl-C
   RecordingChannels channels;
   std::unique_ptr<Job> job;
 };
@@ -370,6 +372,65 @@ TEST_F(RunFailureTest, AnOutputInAWorkingFolderIsRefusedBeforeAnythingIsUnpacked
     std::string message = RunExpectingFailure(Days(1), work + folder + "/out.tar");
     EXPECT_NE(message.find("working folder"), std::string::npos) << message;
     for (const auto& line : channels.transcript) EXPECT_FALSE(line.starts_with("status: Bearbeite")) << line;
+  }
+}
+
+TEST_F(RunFailureTest, InputsThatCantBeReadAsFilesAndAnOutputThatIsAnInputAreRefusedAtOnce) {
+  std::string fifo = in + "fifo.tgz";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::string day = DayExport(1);
+  std::string dayBytes = ReadFile(day);
+  std::string upperCaseDay = in + "DAY1.TGZ";  // the same file in other letter case
+  struct Case {
+    std::vector<std::string> inputs;
+    std::string output;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{day, fifo}, out, "Input " + fifo + " is not a regular file (a folder, a device or a pipe)."},
+      {{"/dev/null", day}, out, "Input /dev/null is not a regular file (a folder, a device or a pipe)."},
+      {{day, in}, out, "Input " + in + " is not a regular file (a folder, a device or a pipe)."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    channels.transcript.clear();
+    EXPECT_EQ(RunExpectingFailure(c.inputs, c.output), c.message);
+    for (const auto& line : channels.transcript) EXPECT_FALSE(line.starts_with("status: Bearbeite")) << line;
+  }
+  Job& job = MakeJob();
+  job.PrepareJob();
+  channels.transcript.clear();
+  std::string message = "no error";
+  try {
+    job.RunJob({DayExport(2), day}, upperCaseDay);
+  } catch (const Error& failure) {
+    message = failure.what();
+  }
+  EXPECT_EQ(message, "The total file " + upperCaseDay + " would replace the input " + day + ". Choose another name.");
+  for (const auto& line : channels.transcript) EXPECT_FALSE(line.starts_with("status: Bearbeite")) << line;
+  EXPECT_TRUE(WorkingFoldersGone());
+  EXPECT_EQ(ReadFile(day), dayBytes);
+}
+
+// Ctrl-C can't wait for the end of an input: it is honoured between the
+// entries of an input and between the files of the total file, and the run
+// ends as after "Abbrechen".
+TEST_F(RunTest, AnInterruptionStopsTheRunAtOnceAndKeepsAnOlderTotalFile) {
+  WriteFile(out, "older total file");
+  for (const std::string& when : {std::string("Bearbeite Datei day2.tgz"), std::string("Erzeuge Gesamtdatei")}) {
+    SCOPED_TRACE(when);
+    interrupted = false;
+    channels.transcript.clear();
+    channels.onStatus = [&](const std::string& text) { interrupted = interrupted || text == when; };
+    Job& job = MakeJob();
+    job.PrepareJob();
+    job.RunJob(Days(3), out);
+    EXPECT_TRUE(job.Stopped());
+    EXPECT_TRUE(std::any_of(channels.transcript.begin(), channels.transcript.end(),
+                            [](const std::string& line) { return line.starts_with("status: Abgebrochen nach "); }));
+    EXPECT_EQ(ReadFile(out), "older total file");
+    EXPECT_EQ(platform::ListFolder(scratch.path()).size(), 4u);  // work, data, in and the older total file
+    EXPECT_TRUE(WorkingFoldersGone());
   }
 }
 

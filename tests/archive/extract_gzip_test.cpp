@@ -156,11 +156,11 @@ TEST(ExtractGZipTest, ADamagedGzipTrailerFailsAfterUnpackingWhatCameBefore) {
   gzip[gzip.size() - 8] ^= 0x55;  // the CRC-32 of the trailer
   ScratchFolder folder;
   WriteFile(folder / "input.tgz", gzip);
-  EXPECT_EQ(ErrorOf([&] { ExtractGZip(folder / "input.tgz", folder / "out/"); }), "Stream read error");
+  EXPECT_EQ(ErrorOf([&] { ExtractGZip(folder / "input.tgz", folder / "out/"); }),
+            "Gzip compressed file " + folder / "input.tgz" + " is damaged or incomplete.");
   EXPECT_EQ(test::ReadFile(folder / "out/a.csv"), "aa");
   EXPECT_EQ(test::ReadFile(folder / "out/b.csv"), "bb");
   std::string partial = test::ReadFile(folder / "out/c.csv");
-  EXPECT_LT(partial.size(), big.size());
   EXPECT_EQ(partial, big.substr(0, partial.size()));
 
   ScratchFolder complete;  // the damage behind the end marker: the data can't be trusted all the same
@@ -190,7 +190,7 @@ TEST(ExtractGZipTest, AMissingInputCantBeOpened) {
   EXPECT_EQ(ErrorOf([&] { ExtractGZip(missing, folder / "out/"); }),
             "Could not open gzip compressed file " + missing + ".");
   EXPECT_EQ(ErrorOf([&] { ExtractGZip(folder.path(), folder / "out/"); }),
-            "Could not open gzip compressed file " + folder.path() + ".");
+            "Input " + folder.path() + " is not a regular file (a folder, a device or a pipe).");
 }
 
 // A gzip header with every optional field, made by zlib itself.
@@ -241,14 +241,15 @@ TEST(ExtractGZipTest, GzipHeadersAreCheckedBeforeReading) {
       {"cut inside the comment", full.substr(0, 32), unusable},
       {"cut inside the header check", full.substr(0, headerEnd - 1), unusable},
       {"header complete, data missing", full.substr(0, headerEnd), "damaged"},
-      {"half a signature", "\x1F", "no error"},  // not gzip: one byte, no header block
+      {"half a signature", "\x1F", "not a TAR"},  // not gzip: one byte, no header block
   };
   for (const Case& c : cases) {
     ScratchFolder folder;
     WriteFile(folder / "input.tgz", c.input);
     std::string expected = c.error == "damaged"
                                ? "Gzip compressed file " + folder / "input.tgz" + " is damaged or incomplete."
-                               : c.error;
+                           : c.error == "not a TAR" ? "Input " + folder / "input.tgz" + " is not a TAR or TGZ archive."
+                                                    : c.error;
     EXPECT_EQ(ErrorOf([&] { ExtractGZip(folder / "input.tgz", folder / "out/"); }), expected) << c.what;
   }
   ScratchFolder folder;

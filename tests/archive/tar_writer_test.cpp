@@ -49,12 +49,13 @@ TEST(TarWriterTest, TheEndMarkerIsWrittenOnceWithOrWithoutFinalize) {
 
   // Released on the way out of a failure: the entries before it, then the marker.
   MemoryStream failed;
-  ErrorOf([&] {
+  std::string message = ErrorOf([&] {
     TTarWriter writer(failed);
     MemoryStream data("abc");
     writer.AddStream(data, "a.csv", kZeroDateTime);
     writer.AddFile("/nonexistent/folder/b.csv");
   });
+  EXPECT_EQ(message.rfind("Unable to open file \"/nonexistent/folder/b.csv\": ", 0), 0u) << message;
   EXPECT_EQ(failed.Bytes().size(), 512u + 512 + 1024);
   EXPECT_EQ(failed.Bytes().substr(1024), std::string(1024, '\0'));
 }

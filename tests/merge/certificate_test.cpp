@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
-#include "base/error.h"
 #include "merge/certificate.h"
 #include "platform/file_system.h"
 #include "support/test_support.h"
@@ -11,45 +9,30 @@
 namespace kombiva {
 namespace {
 
-using test::ShellQuote;
 using test::WriteFile;
 
 const std::string kHeader = "Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;TSE_ID;TSE_SERIAL;TSE_SIG_ALGO;TSE_ZEITFORMAT;"
                             "TSE_PD_ENCODING;TSE_PUBLIC_KEY;TSE_ZERTIFIKAT_I;TSE_ZERTIFIKAT_II\r\n";
 const std::string kFront = "K1;2026-01-02;1;1;\"S\";\"ecdsa\";\"utcTime\";\"UTF-8\";\"QUJD\";";
 
-// Packs files (name, bytes) as a gzip-compressed TAR with the system's tar.
+// The run hands over the tse.csv that it unpacked into the temp2 folder.
 class CertificateTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!test::HaveCommand("tar") || !test::HaveCommand("gzip")) GTEST_SKIP() << "needs tar and gzip";
     context.paths = WorkingPathsIn(base / "work/");
     context.TSE_ZERTIFIKAT_new = "OLD";
-  }
-
-  std::string Pack(const std::vector<std::pair<std::string, std::string>>& files) {
-    std::string source = base / ("source" + std::to_string(++packed) + "/");
-    std::string names;
-    for (const auto& [name, bytes] : files) {
-      platform::CreateFolders(source + name.substr(0, name.find_last_of('/') + 1));
-      WriteFile(source + name, bytes);
-      names += " " + ShellQuote(name);
-    }
-    std::string archive = base / ("input" + std::to_string(packed) + ".tgz");
-    auto result = test::RunCommand("tar -czf " + ShellQuote(archive) + " -C " + ShellQuote(source) + names);
-    EXPECT_EQ(result.exitCode, 0) << result.output;
-    return archive;
+    platform::CreateFolders(context.paths.temp2);
   }
 
   std::string ValueFor(const std::string& tse) {
     context.TSE_ZERTIFIKAT_new = "OLD";
-    GetLastCertificate(Pack({{"tse.csv", tse}}), context);
+    WriteFile(context.paths.temp2 + "tse.csv", tse);
+    GetLastCertificate(context.paths.temp2 + "tse.csv", context);
     return context.TSE_ZERTIFIKAT_new;
   }
 
   test::ScratchFolder base;
   MergeContext context;
-  int packed = 0;
 };
 
 TEST_F(CertificateTest, TakesTheLastRecordBehindItsNinthSemicolon) {
@@ -84,24 +67,16 @@ TEST_F(CertificateTest, TakesTheLastRecordBehindItsNinthSemicolon) {
   }
 }
 
-TEST_F(CertificateTest, ValueStaysWhenTheInputCarriesNoTseCsvAtItsTop) {
-  GetLastCertificate(Pack({{"lines.csv", "H\r\n"}}), context);
+TEST_F(CertificateTest, ValueStaysWithoutATseCsv) {
+  GetLastCertificate(context.paths.temp2 + "tse.csv", context);
   EXPECT_EQ(context.TSE_ZERTIFIKAT_new, "OLD");
-  GetLastCertificate(Pack({{"sub/tse.csv", kHeader + kFront + "\"C\";\"\"\r\n"}}), context);
-  EXPECT_EQ(context.TSE_ZERTIFIKAT_new, "OLD");
-  EXPECT_TRUE(platform::FileExists(context.paths.temp2 + "sub/tse.csv"));
 }
 
-TEST_F(CertificateTest, ATseCsvLeftInTheFolderByAnEarlierRunIsRead) {
-  platform::CreateFolders(context.paths.temp2);
+// Found regardless of letter case, like one an earlier run left behind.
+TEST_F(CertificateTest, ATseCsvInOtherLetterCaseIsRead) {
   WriteFile(context.paths.temp2 + "TSE.CSV", kHeader + kFront + "\"LEFT\";\"\"\r\n");
-  GetLastCertificate(Pack({{"lines.csv", "H\r\n"}}), context);
+  GetLastCertificate(context.paths.temp2 + "tse.csv", context);
   EXPECT_EQ(context.TSE_ZERTIFIKAT_new, "\"LEFT\";\"\"");
-}
-
-TEST_F(CertificateTest, AFailedUnpackingPassesAndKeepsTheValue) {
-  EXPECT_THROW(GetLastCertificate(base / "missing.tgz", context), Error);
-  EXPECT_EQ(context.TSE_ZERTIFIKAT_new, "OLD");
 }
 
 }  // namespace

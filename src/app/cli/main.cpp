@@ -64,6 +64,7 @@ kombiva::JobSettings SettingsFor(const CliOptions& options, const std::string& w
 int Run(const CliOptions& options) {
   WorkFolder workFolder(options);
   kombiva::JobSettings settings = SettingsFor(options, workFolder.path());
+  settings.interrupted = [] { return stopRequested != 0; };
 
   kombiva::Job* job = nullptr;
   kombiva::cli::TerminalChannels channels(stderr, kombiva::platform::StderrIsTerminal(), options.quiet, [&] {

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Runs every fuzz target of a build for a given number of seconds, each from
+# the kept inputs in fuzz/corpus/<target>. Inputs that make a target fail are
+# copied there too, so that the test command replays them from then on.
+# Usage: scripts/fuzz.sh BUILD_FOLDER SECONDS
+set -euo pipefail
+
+build=$1
+seconds=$2
+source_folder=$(cd "$(dirname "$0")/.." && pwd)
+failed=0
+
+for program in "$build"/bin/fuzz_*; do
+  target=${program##*/fuzz_}
+  work="$build/fuzz-work/$target"
+  mkdir -p "$work/corpus" "$work/findings"
+  cp -n "$source_folder/fuzz/corpus/$target/"* "$work/corpus/" 2>/dev/null || true
+  echo "fuzz: $target for $seconds s"
+  if ! (cd "$work" && TMPDIR="${TMPDIR:-/tmp}" "$OLDPWD/$program" -max_total_time="$seconds" -max_len=8192 \
+          -print_final_stats=1 -artifact_prefix=findings/ corpus >log.txt 2>&1); then
+    failed=1
+    echo "fuzz: $target found a failing input; see $work/log.txt" >&2
+  fi
+  grep -E "^stat::(number_of_executed_units|average_exec_per_sec)|cov:" "$work/log.txt" | tail -3 || true
+  for finding in "$work/findings/"*; do
+    [ -e "$finding" ] || continue
+    cp "$finding" "$source_folder/fuzz/corpus/$target/finding-$(basename "$finding")"
+  done
+done
+exit $failed
