@@ -16,7 +16,7 @@ std::string WithoutSeparator(const std::string& folder) {
 }
 
 void CheckWorkingFolder(const std::string& folder, bool unmarkedAreOurs) {
-  switch (platform::KindOf(folder)) {
+  switch (platform::EntryKindOf(folder)) {
     case platform::EntryKind::Missing: return;
     case platform::EntryKind::Link:
       throw Error("Kombiva's working folder " + WithoutSeparator(folder) +

@@ -65,7 +65,7 @@ bool RemoveUnheldFile(std::string_view path);
 // What a path itself is, looked at without following it: a symbolic link,
 // or on Windows a junction, is a Link whatever it leads to.
 enum class EntryKind { Missing, File, Folder, Link };
-EntryKind KindOf(std::string_view path);
+EntryKind EntryKindOf(std::string_view path);
 
 // Removes everything in `folder`, subfolders and read-only files included,
 // except the entry `keep` directly in it. Links are removed themselves and

@@ -173,7 +173,7 @@ bool RemoveUnheldFile(std::string_view path) {
   return removed;
 }
 
-EntryKind KindOf(std::string_view path) {
+EntryKind EntryKindOf(std::string_view path) {
   std::string native = NativePath(path);
   while (native.size() > 1 && native.back() == '/') native.pop_back();
   struct stat info;

@@ -221,7 +221,7 @@ void CopyFileReplacing(std::string_view from, std::string_view to) {
 
 bool RemoveUnheldFile(std::string_view path) { return ::DeleteFileW(WideNativePath(path).c_str()) != 0; }
 
-EntryKind KindOf(std::string_view path) {
+EntryKind EntryKindOf(std::string_view path) {
   std::wstring wide = WideNativePath(path);
   while (wide.size() > 3 && wide.back() == L'\\') wide.pop_back();
   DWORD attributes = ::GetFileAttributesW(wide.c_str());

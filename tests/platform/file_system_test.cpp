@@ -153,15 +153,15 @@ TEST(FolderTest, LastWriteTimeIsUtcWithMilliseconds) {
 }
 
 
-TEST(FolderTest, KindOfTellsALinkFromWhatItLeadsTo) {
+TEST(FolderTest, EntryKindOfTellsALinkFromWhatItLeadsTo) {
   ScratchFolder folder;
   CreateFolders(folder / "real");
   WriteFile(folder / "file.csv", "x");
   ASSERT_EQ(::symlink((folder / "real").c_str(), (folder / "link").c_str()), 0);
-  EXPECT_EQ(KindOf(folder / "real/"), EntryKind::Folder);
-  EXPECT_EQ(KindOf(folder / "FILE.CSV"), EntryKind::File);
-  EXPECT_EQ(KindOf(folder / "link/"), EntryKind::Link);
-  EXPECT_EQ(KindOf(folder / "missing"), EntryKind::Missing);
+  EXPECT_EQ(EntryKindOf(folder / "real/"), EntryKind::Folder);
+  EXPECT_EQ(EntryKindOf(folder / "FILE.CSV"), EntryKind::File);
+  EXPECT_EQ(EntryKindOf(folder / "link/"), EntryKind::Link);
+  EXPECT_EQ(EntryKindOf(folder / "missing"), EntryKind::Missing);
 }
 
 TEST(FolderTest, AFileThatIsHeldIsNotRemoved) {
