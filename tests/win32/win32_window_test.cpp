@@ -193,6 +193,22 @@ TEST_F(Win32WindowTest, CaptionIconAndDpi) {
   EXPECT_NE(GetClassLongPtrW(form_->window(), GCLP_HICON), 0u);
 }
 
+// Enter clicks the focused button as Space does, through the message loop.
+TEST_F(Win32WindowTest, EnterAndSpaceClickTheFocusedButton) {
+  dialogs_.inputsToChoose = {folder_ + "a.tgz"};
+  dialogs_.outputToChoose = output_;
+  ASSERT_EQ(GetFocus(), form_->ControlOf(ControlId::ButtonOpen));
+  MSG enter{GetFocus(), WM_KEYDOWN, VK_RETURN, 0, 0, {}};
+  Win32Form::Dispatch(enter, form_->window());
+  ExpectControlsIn(JobStep::NameOutput);
+
+  for (UINT key : {WM_KEYDOWN, WM_KEYUP}) {
+    MSG space{GetFocus(), key, VK_SPACE, 0, 0, {}};
+    Win32Form::Dispatch(space, form_->window());
+  }
+  ExpectControlsIn(JobStep::Start);
+}
+
 TEST_F(Win32WindowTest, WholeRunThroughEveryStep) {
   ChooseFiles({Input("a.tar", kRecordA), Input("b.tar", kRecordB)});
   Click(*form_, ControlId::ButtonStart);
