@@ -54,17 +54,17 @@ TEST(FormLayout, EveryControlHasItsKindPlaceTextAndFont) {
   };
   ASSERT_EQ(kControls.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
-    const ControlSpec& spec = kControls[i];
+    const ControlLayout& layout = kControls[i];
     const ControlRow& row = expected[i];
     SCOPED_TRACE(row.name);
-    EXPECT_EQ(spec.name, row.name);
-    EXPECT_EQ(&SpecOf(spec.id), &spec);
-    EXPECT_EQ(spec.kind, row.kind);
-    EXPECT_EQ(std::vector<int>({spec.left, spec.top, spec.width, spec.height}),
+    EXPECT_EQ(layout.name, row.name);
+    EXPECT_EQ(&LayoutOf(layout.id), &layout);
+    EXPECT_EQ(layout.kind, row.kind);
+    EXPECT_EQ(std::vector<int>({layout.left, layout.top, layout.width, layout.height}),
               std::vector<int>({row.left, row.top, row.width, row.height}));
-    EXPECT_EQ(spec.sizedToText(), row.width == 0);
-    EXPECT_EQ(spec.text, row.text);
-    EXPECT_EQ(spec.font, row.font);
+    EXPECT_EQ(layout.sizedToText(), row.width == 0);
+    EXPECT_EQ(layout.text, row.text);
+    EXPECT_EQ(layout.font, row.font);
   }
   EXPECT_EQ(kClientWidth, 675);
   EXPECT_EQ(kClientHeight, 510);
@@ -74,8 +74,8 @@ TEST(FormLayout, EveryControlHasItsKindPlaceTextAndFont) {
 
 TEST(FormLayout, TabCyclesFromBreakToSave) {
   std::vector<std::pair<int, std::string_view>> buttons;
-  for (const ControlSpec& spec : kControls) {
-    if (spec.kind == ControlKind::Button) buttons.emplace_back(spec.tabOrder, spec.name);
+  for (const ControlLayout& layout : kControls) {
+    if (layout.kind == ControlKind::Button) buttons.emplace_back(layout.tabOrder, layout.name);
   }
   std::sort(buttons.begin(), buttons.end());
   EXPECT_EQ(buttons, (std::vector<std::pair<int, std::string_view>>{
@@ -84,8 +84,8 @@ TEST(FormLayout, TabCyclesFromBreakToSave) {
 
 std::string EnabledStepControls(JobStep step) {
   std::string enabled;
-  for (const ControlSpec& spec : kControls) {
-    if (EnabledIn(spec.id, step)) enabled += (enabled.empty() ? "" : " ") + std::string(spec.name);
+  for (const ControlLayout& layout : kControls) {
+    if (EnabledIn(layout.id, step)) enabled += (enabled.empty() ? "" : " ") + std::string(layout.name);
   }
   return enabled;
 }

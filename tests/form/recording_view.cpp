@@ -8,7 +8,7 @@ constexpr ControlId kStepControls[] = {ControlId::LabelOpen,  ControlId::ButtonO
                                        ControlId::ButtonSave, ControlId::LabelStart, ControlId::ButtonStart,
                                        ControlId::ButtonBreak};
 
-std::string NameOf(ControlId control) { return std::string(SpecOf(control).name); }
+std::string NameOf(ControlId control) { return std::string(LayoutOf(control).name); }
 
 size_t Characters(const std::string& text) {
   size_t count = 0;

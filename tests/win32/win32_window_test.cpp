@@ -139,23 +139,23 @@ class Win32WindowTest : public testing::Test {
     GetClientRect(form_->window(), &client);
     EXPECT_EQ(client.right, Scaled(kClientWidth));
     EXPECT_EQ(client.bottom, Scaled(kClientHeight));
-    for (const ControlSpec& spec : kControls) {
-      SCOPED_TRACE(std::string(spec.name));
-      HWND control = form_->ControlOf(spec.id);
-      EXPECT_EQ(ClassOf(control), ExpectedClass(spec.kind));
-      if (spec.id != ControlId::LabelStatus) {
-        EXPECT_EQ(TextOf(control), std::string(spec.text));
+    for (const ControlLayout& layout : kControls) {
+      SCOPED_TRACE(std::string(layout.name));
+      HWND control = form_->ControlOf(layout.id);
+      EXPECT_EQ(ClassOf(control), ExpectedClass(layout.kind));
+      if (layout.id != ControlId::LabelStatus) {
+        EXPECT_EQ(TextOf(control), std::string(layout.text));
       }
       const RECT place = PlaceOf(control);
-      EXPECT_EQ(place.left, Scaled(spec.left));
-      EXPECT_EQ(place.top, Scaled(spec.top));
-      if (!spec.sizedToText()) {
-        EXPECT_EQ(place.right - place.left, Scaled(spec.width));
-        EXPECT_EQ(place.bottom - place.top, Scaled(spec.height));
+      EXPECT_EQ(place.left, Scaled(layout.left));
+      EXPECT_EQ(place.top, Scaled(layout.top));
+      if (!layout.sizedToText()) {
+        EXPECT_EQ(place.right - place.left, Scaled(layout.width));
+        EXPECT_EQ(place.bottom - place.top, Scaled(layout.height));
       }
-      EXPECT_EQ(IsWindowEnabled(control) != FALSE, EnabledIn(spec.id, step));
+      EXPECT_EQ(IsWindowEnabled(control) != FALSE, EnabledIn(layout.id, step));
       const LOGFONTW font = FontOf(control);
-      if (spec.font == ControlFont::Calibri16) {
+      if (layout.font == ControlFont::Calibri16) {
         EXPECT_EQ(font.lfHeight, -MulDiv(16, static_cast<int>(form_->dpi()), 96));
         EXPECT_EQ(ToUtf8(font.lfFaceName), "Calibri");
       }
@@ -191,6 +191,22 @@ TEST_F(Win32WindowTest, CaptionIconAndDpi) {
   EXPECT_EQ(TextOf(form_->window()), "Norvelo Kombiva");
   EXPECT_EQ(GetWindowLongW(form_->window(), GWL_STYLE) & WS_THICKFRAME, 0);
   EXPECT_NE(GetClassLongPtrW(form_->window(), GCLP_HICON), 0u);
+}
+
+// Enter clicks the focused button as Space does, through the message loop.
+TEST_F(Win32WindowTest, EnterAndSpaceClickTheFocusedButton) {
+  dialogs_.inputsToChoose = {folder_ + "a.tgz"};
+  dialogs_.outputToChoose = output_;
+  ASSERT_EQ(GetFocus(), form_->ControlOf(ControlId::ButtonOpen));
+  MSG enter{GetFocus(), WM_KEYDOWN, VK_RETURN, 0, 0, {}};
+  Win32Form::Dispatch(enter, form_->window());
+  ExpectControlsIn(JobStep::NameOutput);
+
+  for (UINT key : {WM_KEYDOWN, WM_KEYUP}) {
+    MSG space{GetFocus(), key, VK_SPACE, 0, 0, {}};
+    Win32Form::Dispatch(space, form_->window());
+  }
+  ExpectControlsIn(JobStep::Start);
 }
 
 TEST_F(Win32WindowTest, WholeRunThroughEveryStep) {

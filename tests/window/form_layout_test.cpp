@@ -15,7 +15,7 @@ using namespace kombiva::test;
 
 namespace {
 
-QString TextOf(const ControlSpec& spec) { return QString::fromUtf8(spec.text.data(), spec.text.size()); }
+QString TextOf(const ControlLayout& layout) { return QString::fromUtf8(layout.text.data(), layout.text.size()); }
 
 }  // namespace
 
@@ -36,17 +36,17 @@ class FormLayoutTest : public QObject {
 
   void controlsAtStart() {
     QFETCH(int, index);
-    const ControlSpec& spec = kControls[index];
-    auto* control = form_.findChild<QWidget*>(QString::fromUtf8(spec.name.data(), spec.name.size()));
+    const ControlLayout& layout = kControls[index];
+    auto* control = form_.findChild<QWidget*>(QString::fromUtf8(layout.name.data(), layout.name.size()));
     QVERIFY(control);
     QCOMPARE(control->parentWidget(), &form_);
-    QCOMPARE(control->pos(), QPoint(spec.left, spec.top));
-    QCOMPARE(control->size(), spec.sizedToText() ? control->sizeHint() : QSize(spec.width, spec.height));
-    QCOMPARE(control->isEnabled(), EnabledIn(spec.id, JobStep::ChooseInputs));
-    const QString text = TextOf(spec);
+    QCOMPARE(control->pos(), QPoint(layout.left, layout.top));
+    QCOMPARE(control->size(), layout.sizedToText() ? control->sizeHint() : QSize(layout.width, layout.height));
+    QCOMPARE(control->isEnabled(), EnabledIn(layout.id, JobStep::ChooseInputs));
+    const QString text = TextOf(layout);
     if (auto* label = qobject_cast<QLabel*>(control)) {
       QCOMPARE(label->text(), text);
-      QCOMPARE(label->wordWrap(), spec.kind == ControlKind::WrappingLabel);
+      QCOMPARE(label->wordWrap(), layout.kind == ControlKind::WrappingLabel);
       if (label->wordWrap()) {
         QCOMPARE(label->alignment(), Qt::AlignLeft | Qt::AlignTop);
         // A last line of blanks may be cut off unseen.
@@ -64,7 +64,7 @@ class FormLayoutTest : public QObject {
       QCOMPARE(bar->maximum(), 100);
       QCOMPARE(bar->value(), 0);
     }
-    if (spec.font == ControlFont::Calibri16) {
+    if (layout.font == ControlFont::Calibri16) {
       const QFontInfo font(control->font());
       QVERIFY2(font.family() == "Calibri" || font.family() == "Carlito", qPrintable(font.family()));
       QCOMPARE(font.pixelSize(), kFontPixels);
@@ -115,8 +115,8 @@ class FormLayoutTest : public QObject {
   // but the buttons takes the focus.
   void tabCyclesThroughTheButtonsInTheirOrder() {
     std::vector<std::pair<int, QString>> buttons;
-    for (const ControlSpec& spec : kControls) {
-      if (spec.kind == ControlKind::Button) buttons.emplace_back(spec.tabOrder, QString::fromUtf8(spec.name.data(), spec.name.size()));
+    for (const ControlLayout& layout : kControls) {
+      if (layout.kind == ControlKind::Button) buttons.emplace_back(layout.tabOrder, QString::fromUtf8(layout.name.data(), layout.name.size()));
     }
     std::sort(buttons.begin(), buttons.end());
     QStringList expected;

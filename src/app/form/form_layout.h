@@ -36,7 +36,7 @@ enum class ControlFont {
 
 // One control: sizes in pixels at 96 dpi; a width and height of 0 mean
 // "sized to its text".
-struct ControlSpec {
+struct ControlLayout {
   ControlId id;
   ControlKind kind;
   std::string_view name;
@@ -54,7 +54,7 @@ inline constexpr int kClientHeight = 510;
 inline constexpr std::string_view kFontFace = "Calibri";
 inline constexpr int kFontPixels = 16;
 
-inline constexpr std::array<ControlSpec, 11> kControls{{
+inline constexpr std::array<ControlLayout, 11> kControls{{
     {ControlId::LabelText, ControlKind::WrappingLabel, "LabelText", form_texts::kIntro, 20, 8, 636, 120,
      ControlFont::Calibri16, -1},
     {ControlId::LabelOpen, ControlKind::WrappingLabel, "LabelOpen", form_texts::kStep1, 20, 144, 464, 80,
@@ -78,7 +78,7 @@ inline constexpr std::array<ControlSpec, 11> kControls{{
      ControlFont::ToolkitDefault, -1},
 }};
 
-constexpr const ControlSpec& SpecOf(ControlId id) { return kControls[static_cast<size_t>(id)]; }
+constexpr const ControlLayout& LayoutOf(ControlId id) { return kControls[static_cast<size_t>(id)]; }
 
 // The widest a status text may be before its path is shortened: the width
 // of the progress bar beneath it.

@@ -72,7 +72,7 @@ void FormModel::ShowProgress(int percent) { view_.SetProgress(percent); }
 
 void FormModel::ShowStep(JobStep step) {
   step_ = step;
-  for (const ControlSpec& control : kControls) view_.SetEnabled(control.id, EnabledIn(control.id, step));
+  for (const ControlLayout& control : kControls) view_.SetEnabled(control.id, EnabledIn(control.id, step));
   view_.SetFocus(FocusIn(step));
 }
 

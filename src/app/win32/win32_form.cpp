@@ -87,12 +87,12 @@ Win32Form::~Win32Form() {
 }
 
 void Win32Form::CreateControls() {
-  for (const ControlSpec& spec : kControls) {
-    const ControlClass kind = ClassOf(spec.kind);
-    const std::wstring text = WithCrLf(spec.text);
-    controls_[static_cast<size_t>(spec.id)] =
+  for (const ControlLayout& layout : kControls) {
+    const ControlClass kind = ClassOf(layout.kind);
+    const std::wstring text = WithCrLf(layout.text);
+    controls_[static_cast<size_t>(layout.id)] =
         CreateWindowExW(0, kind.name, text.c_str(), WS_CHILD | WS_VISIBLE | kind.style, 0, 0, 0, 0, window_,
-                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(CommandIdOf(spec.id))),
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(CommandIdOf(layout.id))),
                         GetModuleHandleW(nullptr), nullptr);
   }
   SendMessageW(ControlOf(ControlId::ProgressBar1), PBM_SETRANGE32, 0, 100);
@@ -102,12 +102,12 @@ void Win32Form::CreateControls() {
 // The dialog manager tabs through the controls in their z-order; the
 // buttons go there in their tab order.
 void Win32Form::ChainTabOrder() {
-  std::vector<const ControlSpec*> buttons;
-  for (const ControlSpec& spec : kControls) {
-    if (spec.kind == ControlKind::Button) buttons.push_back(&spec);
+  std::vector<const ControlLayout*> buttons;
+  for (const ControlLayout& layout : kControls) {
+    if (layout.kind == ControlKind::Button) buttons.push_back(&layout);
   }
   std::sort(buttons.begin(), buttons.end(), [](auto* a, auto* b) { return a->tabOrder < b->tabOrder; });
-  for (const ControlSpec* button : buttons) {
+  for (const ControlLayout* button : buttons) {
     SetWindowPos(ControlOf(button->id), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
 }
@@ -125,9 +125,9 @@ void Win32Form::ApplyDpi(UINT dpi) {
   metrics.cbSize = sizeof(metrics);
   SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0, dpi_);
   messageFont_ = CreateFontIndirectW(&metrics.lfMessageFont);
-  for (const ControlSpec& spec : kControls) {
-    SendMessageW(ControlOf(spec.id), WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(spec)), FALSE);
-    PlaceControl(spec);
+  for (const ControlLayout& layout : kControls) {
+    SendMessageW(ControlOf(layout.id), WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(layout)), FALSE);
+    PlaceControl(layout);
   }
   SizeClientArea();
   InvalidateRect(window_, nullptr, TRUE);
@@ -150,25 +150,25 @@ void Win32Form::SizeClientArea() {
   }
 }
 
-HFONT Win32Form::FontOf(const ControlSpec& spec) const {
-  return spec.font == ControlFont::Calibri16 ? calibri_ : messageFont_;
+HFONT Win32Form::FontOf(const ControlLayout& layout) const {
+  return layout.font == ControlFont::Calibri16 ? calibri_ : messageFont_;
 }
 
-void Win32Form::PlaceControl(const ControlSpec& spec) {
-  SIZE size{Scaled(spec.width), Scaled(spec.height)};
-  if (spec.sizedToText()) {
-    std::wstring text(GetWindowTextLengthW(ControlOf(spec.id)) + 1, L'\0');
-    text.resize(static_cast<size_t>(GetWindowTextW(ControlOf(spec.id), text.data(), static_cast<int>(text.size()))));
-    size = TextSize(spec.id, text);
+void Win32Form::PlaceControl(const ControlLayout& layout) {
+  SIZE size{Scaled(layout.width), Scaled(layout.height)};
+  if (layout.sizedToText()) {
+    std::wstring text(GetWindowTextLengthW(ControlOf(layout.id)) + 1, L'\0');
+    text.resize(static_cast<size_t>(GetWindowTextW(ControlOf(layout.id), text.data(), static_cast<int>(text.size()))));
+    size = TextSize(layout.id, text);
   }
-  SetWindowPos(ControlOf(spec.id), nullptr, Scaled(spec.left), Scaled(spec.top), size.cx, size.cy,
+  SetWindowPos(ControlOf(layout.id), nullptr, Scaled(layout.left), Scaled(layout.top), size.cx, size.cy,
                SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // In device pixels, in the control's font; an empty text is one line high.
 SIZE Win32Form::TextSize(ControlId control, const std::wstring& text) const {
   HDC context = GetDC(ControlOf(control));
-  HGDIOBJ previous = SelectObject(context, FontOf(SpecOf(control)));
+  HGDIOBJ previous = SelectObject(context, FontOf(LayoutOf(control)));
   SIZE size{};
   GetTextExtentPoint32W(context, text.empty() ? L" " : text.c_str(), text.empty() ? 1 : static_cast<int>(text.size()),
                         &size);
@@ -245,7 +245,7 @@ LRESULT Win32Form::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void Win32Form::SetText(ControlId control, const std::string& text) {
   SetWindowTextW(ControlOf(control), WithCrLf(text).c_str());
-  if (SpecOf(control).sizedToText()) PlaceControl(SpecOf(control));
+  if (LayoutOf(control).sizedToText()) PlaceControl(LayoutOf(control));
   InvalidateRect(ControlOf(control), nullptr, TRUE);
 }
 
@@ -255,9 +255,9 @@ void Win32Form::SetProgress(int percent) { SendMessageW(ControlOf(ControlId::Pro
 
 // The focused button is also the default one, drawn so and clicked by Enter.
 void Win32Form::SetFocus(ControlId control) {
-  for (const ControlSpec& spec : kControls) {
-    if (spec.kind != ControlKind::Button) continue;
-    SendMessageW(ControlOf(spec.id), BM_SETSTYLE, spec.id == control ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+  for (const ControlLayout& layout : kControls) {
+    if (layout.kind != ControlKind::Button) continue;
+    SendMessageW(ControlOf(layout.id), BM_SETSTYLE, layout.id == control ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
   }
   ::SetFocus(ControlOf(control));
 }

@@ -55,9 +55,9 @@ class Win32Form : public FormView {
   void ChainTabOrder();
   void ApplyDpi(UINT dpi);
   void SizeClientArea();
-  void PlaceControl(const ControlSpec& spec);
+  void PlaceControl(const ControlLayout& layout);
   SIZE TextSize(ControlId control, const std::wstring& text) const;
-  HFONT FontOf(const ControlSpec& spec) const;
+  HFONT FontOf(const ControlLayout& layout) const;
   int Scaled(int pixels) const { return MulDiv(pixels, static_cast<int>(dpi_), 96); }
 
   HWND window_ = nullptr;

@@ -35,27 +35,27 @@ class PushButton : public QPushButton {
 };
 
 // Calibri where it is installed, else its metric twin, so texts wrap alike.
-QFont FontOf(const ControlSpec& spec) {
-  if (spec.font == ControlFont::ToolkitDefault) return QFont();
+QFont FontOf(const ControlLayout& layout) {
+  if (layout.font == ControlFont::ToolkitDefault) return QFont();
   QFont font;
   font.setFamilies({QString::fromUtf8(kFontFace.data(), kFontFace.size()), "Carlito"});
   font.setPixelSize(kFontPixels);
   return font;
 }
 
-QString TextOf(const ControlSpec& spec) { return QString::fromUtf8(spec.text.data(), spec.text.size()); }
+QString TextOf(const ControlLayout& layout) { return QString::fromUtf8(layout.text.data(), layout.text.size()); }
 
-QWidget* NewControl(const ControlSpec& spec, QWidget* form) {
-  switch (spec.kind) {
+QWidget* NewControl(const ControlLayout& layout, QWidget* form) {
+  switch (layout.kind) {
     case ControlKind::WrappingLabel:
-      return new WrappingLabel(TextOf(spec), form);
+      return new WrappingLabel(TextOf(layout), form);
     case ControlKind::TextLabel: {
-      auto* label = new QLabel(TextOf(spec), form);
+      auto* label = new QLabel(TextOf(layout), form);
       label->setTextFormat(Qt::PlainText);
       return label;
     }
     case ControlKind::Button:
-      return new PushButton(TextOf(spec), form);
+      return new PushButton(TextOf(layout), form);
     case ControlKind::ProgressBar:
       break;
   }
@@ -73,25 +73,25 @@ TForm1::TForm1(JobSettings settings, WindowDialogs& dialogs, QWidget* parent)
   setObjectName("Form1");
   setWindowTitle(form_texts::kCaption);
   setFixedSize(kClientWidth, kClientHeight);
-  for (const ControlSpec& spec : kControls) controls_[static_cast<size_t>(spec.id)] = MakeControl(spec);
+  for (const ControlLayout& layout : kControls) controls_[static_cast<size_t>(layout.id)] = MakeControl(layout);
   ChainTabOrder();
   model_.FormCreate();
 }
 
 TForm1::~TForm1() = default;
 
-QWidget* TForm1::MakeControl(const ControlSpec& spec) {
-  QWidget* control = NewControl(spec, this);
-  control->setObjectName(QString::fromUtf8(spec.name.data(), spec.name.size()));
-  control->setFont(FontOf(spec));
-  control->move(spec.left, spec.top);
-  if (spec.sizedToText()) {
+QWidget* TForm1::MakeControl(const ControlLayout& layout) {
+  QWidget* control = NewControl(layout, this);
+  control->setObjectName(QString::fromUtf8(layout.name.data(), layout.name.size()));
+  control->setFont(FontOf(layout));
+  control->move(layout.left, layout.top);
+  if (layout.sizedToText()) {
     control->adjustSize();
   } else {
-    control->resize(spec.width, spec.height);
+    control->resize(layout.width, layout.height);
   }
-  if (spec.kind == ControlKind::Button) {
-    connect(static_cast<QPushButton*>(control), &QPushButton::clicked, this, [this, id = spec.id] { model_.Click(id); });
+  if (layout.kind == ControlKind::Button) {
+    connect(static_cast<QPushButton*>(control), &QPushButton::clicked, this, [this, id = layout.id] { model_.Click(id); });
   }
   return control;
 }
@@ -99,9 +99,9 @@ QWidget* TForm1::MakeControl(const ControlSpec& spec) {
 // Tab goes through the buttons in their tab order; nothing else takes the
 // focus.
 void TForm1::ChainTabOrder() {
-  std::vector<const ControlSpec*> buttons;
-  for (const ControlSpec& spec : kControls) {
-    if (spec.kind == ControlKind::Button) buttons.push_back(&spec);
+  std::vector<const ControlLayout*> buttons;
+  for (const ControlLayout& layout : kControls) {
+    if (layout.kind == ControlKind::Button) buttons.push_back(&layout);
   }
   std::sort(buttons.begin(), buttons.end(), [](auto* a, auto* b) { return a->tabOrder < b->tabOrder; });
   for (size_t i = 1; i < buttons.size(); ++i) setTabOrder(&ControlOf(buttons[i - 1]->id), &ControlOf(buttons[i]->id));
@@ -122,7 +122,7 @@ void TForm1::CentreOnScreen() {
 void TForm1::SetText(ControlId control, const std::string& text) {
   auto& label = static_cast<QLabel&>(ControlOf(control));
   label.setText(QString::fromStdString(text));
-  if (SpecOf(control).sizedToText()) label.adjustSize();
+  if (LayoutOf(control).sizedToText()) label.adjustSize();
 }
 
 void TForm1::SetEnabled(ControlId control, bool enabled) { ControlOf(control).setEnabled(enabled); }

@@ -43,7 +43,7 @@ class TForm1 : public QWidget, public FormView {
   void showEvent(QShowEvent* event) override;
 
  private:
-  QWidget* MakeControl(const ControlSpec& spec);
+  QWidget* MakeControl(const ControlLayout& layout);
   void ChainTabOrder();
   void CentreOnScreen();
   QWidget& ControlOf(ControlId control) const { return *controls_[static_cast<size_t>(control)]; }
