@@ -3,13 +3,15 @@
 
 BUILD ?= build/release
 ASAN_BUILD ?= build/asan
+WINDOWS_BUILD ?= build/windows
 CMAKE_FLAGS ?=
 JOBS ?=
 
-configure = cmake -S . -B $(1) -G Ninja $(2) $(CMAKE_FLAGS) >/dev/null
+# Warnings are errors in every build made here.
+configure = cmake -S . -B $(1) -G Ninja -DKOMBIVA_WERROR=ON $(2) $(CMAKE_FLAGS) >/dev/null
 build = cmake --build $(1) $(if $(JOBS),-j $(JOBS))
 
-.PHONY: all bootstrap build run test test-release test-asan bench bench-tar bench-merge bench-e2e screenshots demo windows clean
+.PHONY: all bootstrap build run test test-release test-asan test-windows bench bench-tar bench-merge bench-e2e screenshots demo windows clean
 
 all: build
 
@@ -23,7 +25,7 @@ build: bootstrap
 run: build
 	@scripts/run-window.sh $(BUILD)/bin
 
-test: test-release test-asan
+test: test-release test-asan test-windows
 
 test-release: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure
@@ -36,15 +38,21 @@ test-asan: bootstrap
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure
 
+# The core, the Windows programs and their tests, cross-built with MinGW-w64
+# and run under wine; the Linux build's cli_tests drive kombiva-cli.exe.
+test-windows: build
+	CMAKE_FLAGS="-DKOMBIVA_WERROR=ON $(CMAKE_FLAGS)" JOBS=$(JOBS) scripts/cross-windows.sh $(WINDOWS_BUILD) $(BUILD)/bin
+	scripts/wine-ctest.sh $(WINDOWS_BUILD)
+
 # Pictures of the window in docs/, taken under a virtual X server.
 screenshots: build
 	$(call build,$(BUILD)) --target kombiva-screenshots
 	@scripts/screenshots.sh $(BUILD)/bin
 
 # kombiva-cli.exe for 64-bit Windows, cross-built with MinGW-w64 into
-# build/windows/bin; not part of `make test`.
+# build/windows/bin, without the tests.
 windows:
-	@scripts/cross-windows.sh build/windows
+	@scripts/cross-windows.sh $(WINDOWS_BUILD)
 
 clean:
 	rm -rf build

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 
 #include "platform/file.h"
@@ -34,7 +31,9 @@ TEST(PathTest, NamesAreFoundWithoutRegardToLetterCase) {
   EXPECT_TRUE(FileExists(folder / "result/lines.csv"));
   EXPECT_TRUE(FileExists(folder / "RESULT/\xC3\xBC" "BERSICHT.CSV"));  // üBERSICHT
   EXPECT_FALSE(FileExists(folder / "result/lines.csv2"));
+#ifndef _WIN32  // Windows itself finds the name; the path keeps the letter case it was given
   EXPECT_EQ(NativePath(folder / "result/lines.csv"), folder / "Result/Lines.CSV");
+#endif
 }
 
 TEST(PathTest, CreatingAFileInOtherLetterCaseReplacesTheExistingOne) {
@@ -70,15 +69,18 @@ TEST(FileErrorTest, ConditionsGiveWindowsCodes) {
   EXPECT_EQ(codeOf([&] { File(folder / "missing.csv", File::Mode::Append); }), win::kFileNotFound);
   EXPECT_EQ(codeOf([&] { File(folder / "nofolder/x.csv", File::Mode::Create); }), win::kPathNotFound);
   EXPECT_EQ(codeOf([&] { File(folder.path(), File::Mode::Read); }), win::kAccessDenied);
+#ifndef _WIN32  // Windows versions and wine differ in their code for an over-long name
   EXPECT_EQ(codeOf([&] { File(folder / std::string(300, 'n'), File::Mode::Create); }), win::kFilenameTooLong);
+#endif
   WriteFile(folder / "x.csv", "x");
   EXPECT_EQ(codeOf([&] { File(folder / "x.csv", File::Mode::CreateNew); }), win::kAlreadyExists);
 }
 
 TEST(FileErrorTest, ReadOnlyFilesRefuseWritesAndDeletionAsOnWindows) {
+  KOMBIVA_SKIP_UNLESS_READ_ONLY_REFUSED();
   ScratchFolder folder;
   WriteFile(folder / "ro.csv", "keep");
-  ASSERT_EQ(::chmod((folder / "ro.csv").c_str(), 0444), 0);
+  test::MakeReadOnly(folder / "ro.csv");
   EXPECT_TRUE(IsReadOnlyFile(folder / "ro.csv"));
   try {
     File(folder / "ro.csv", File::Mode::Append);
@@ -94,6 +96,7 @@ TEST(FileErrorTest, ReadOnlyFilesRefuseWritesAndDeletionAsOnWindows) {
 }
 
 TEST(FileErrorTest, AFullFileSystemIsReportedAsDiskFull) {
+  KOMBIVA_SKIP_WITHOUT_FILE_SIZE_LIMIT();
   ScratchFolder folder;
   File file(folder / "big.bin", File::Mode::Create);
   test::FileSizeLimit limit(1000);
@@ -130,7 +133,7 @@ TEST(FolderTest, ReplaceFileMovesInOneStepButNotOverAReadOnlyFile) {
   EXPECT_FALSE(FileExists(folder / "new.tmp"));
 
   WriteFile(folder / "new.tmp", "newer");
-  ASSERT_EQ(::chmod((folder / "out.tar").c_str(), 0444), 0);
+  test::MakeReadOnly(folder / "out.tar");
   EXPECT_THROW(ReplaceFile(folder / "new.tmp", folder / "out.tar"), OsError);
   EXPECT_EQ(ReadFile(folder / "out.tar"), "new");
 }
@@ -138,8 +141,7 @@ TEST(FolderTest, ReplaceFileMovesInOneStepButNotOverAReadOnlyFile) {
 TEST(FolderTest, LastWriteTimeIsUtcWithMilliseconds) {
   ScratchFolder folder;
   WriteFile(folder / "f.csv", "");
-  timespec times[2] = {{1700000000, 250000000}, {1700000000, 250000000}};
-  ASSERT_EQ(::utimensat(AT_FDCWD, (folder / "f.csv").c_str(), times, 0), 0);
+  test::SetLastWriteTime(folder / "f.csv", 1700000000, 250000000);
   auto time = LastWriteTime(folder / "F.CSV");
   ASSERT_TRUE(time);
   EXPECT_EQ(time->seconds, 1700000000);
