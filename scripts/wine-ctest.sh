@@ -10,7 +10,6 @@ build=$(cd "${1:?usage: wine-ctest.sh BUILD_FOLDER [ctest options]}" && pwd)
 shift
 wine_run=$(cd "$(dirname "$0")" && pwd)/wine-run.sh
 export WINEPREFIX="$build/wine-prefix" LANG=C.UTF-8 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
-# wine's null display driver: the tests need no X server.
 unset DISPLAY WAYLAND_DISPLAY
 
 # The server and the service processes that the first program starts must
@@ -29,7 +28,8 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   echo "wine-ctest: creating the wine prefix $WINEPREFIX"
   wineboot -i </dev/null >/dev/null 2>&1
 fi
-"$wine_run" "$build/bin/kombiva-cli.exe" --version </dev/null >/dev/null 2>&1
+# The warm-up: windows go to wine's null display driver, no X server needed.
+"$wine_run" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f </dev/null >/dev/null 2>&1
 
 cd "$build"
 ctest --output-on-failure --timeout 600 "$@"
