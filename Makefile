@@ -3,14 +3,16 @@
 
 BUILD ?= build/release
 ASAN_BUILD ?= build/asan
+WINDOWS_BUILD ?= build/windows
 CMAKE_FLAGS ?=
 JOBS ?=
 
-configure = cmake -S . -B $(1) -G Ninja $(2) $(CMAKE_FLAGS) >/dev/null
+# Warnings are errors in every build made here.
+configure = cmake -S . -B $(1) -G Ninja -DKOMBIVA_WERROR=ON $(2) $(CMAKE_FLAGS) >/dev/null
 build = cmake --build $(1) $(if $(JOBS),-j $(JOBS))
 
-.PHONY: all bootstrap build run test test-release test-asan test-win32 fuzz bench bench-tar bench-merge bench-e2e \
-        bench-untrusted screenshots demo windows clean package test-windows-installer
+.PHONY: all bootstrap build run test test-release test-asan test-windows test-win32 fuzz bench bench-tar bench-merge \
+        bench-e2e bench-untrusted screenshots demo windows clean package test-windows-installer
 
 all: build
 
@@ -24,7 +26,7 @@ build: bootstrap
 run: build
 	@scripts/run-window.sh $(BUILD)/bin
 
-test: test-release test-asan test-windows-installer
+test: test-release test-asan test-windows test-windows-installer
 
 test-release: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure
@@ -36,6 +38,12 @@ test-asan: bootstrap
 	$(call build,$(ASAN_BUILD))
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure
+
+# The core, the Windows programs and their tests, cross-built with MinGW-w64
+# and run under wine; the Linux build's cli_tests drive kombiva-cli.exe.
+test-windows: build
+	CMAKE_FLAGS="-DKOMBIVA_WERROR=ON $(CMAKE_FLAGS)" JOBS=$(JOBS) scripts/cross-windows.sh $(WINDOWS_BUILD) $(BUILD)/bin
+	scripts/wine-ctest.sh $(WINDOWS_BUILD)
 
 # The Win32 window's test, cross-built and run under wine (build/windows-tests).
 test-win32:
@@ -63,9 +71,10 @@ screenshots: build
 	@scripts/report-screenshot.sh $(BUILD)/bin
 
 # kombiva.exe and kombiva-cli.exe for 64-bit Windows, cross-built with
-# MinGW-w64 into build/windows/bin; not part of `make test`.
+# MinGW-w64 into build/windows/bin, with the zip and the installer beside
+# bin/; without the tests.
 windows:
-	@scripts/cross-windows.sh build/windows
+	@scripts/cross-windows.sh $(WINDOWS_BUILD)
 
 clean:
 	rm -rf build

@@ -2,14 +2,18 @@
 # Installs the Debian packages that building, running and testing Kombiva
 # need, and only those that are missing. Set KOMBIVA_WITH_WINDOW=OFF to leave
 # out what only the Qt window needs. With arguments, it installs those
-# packages instead.
+# packages instead. The Windows builds need MinGW-w64, Windows' zlib,
+# GoogleTest's sources and wine; of wine's recommended packages only its
+# fonts, for the Windows window.
 set -euo pipefail
 
 if [ $# -gt 0 ]; then
   packages=("$@")
 else
   packages=(g++ make cmake ninja-build pkg-config zlib1g-dev libgtest-dev
-            tar gzip libarchive-tools python3 libxml2-utils dpkg-dev)
+            tar gzip libarchive-tools python3 libxml2-utils dpkg-dev
+            g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev googletest
+            wine wine64 fonts-wine)
   if [ "${KOMBIVA_WITH_WINDOW:-ON}" != OFF ]; then
     packages+=(qt6-base-dev qt6-translations-l10n xvfb xauth fonts-crosextra-carlito desktop-file-utils)
   fi

@@ -30,7 +30,7 @@ std::vector<std::string> FilesToArchive(const std::string& folder, const std::st
   std::vector<std::string> names;
   for (const platform::FolderEntry& entry : platform::ListFolder(folder)) {
     if (entry.isFolder || entry.name == temporaryName || entry.name == leaveOut) continue;
-    if (platform::NativePath(folder + entry.name) == target) continue;
+    if (platform::SameName(platform::NativePath(folder + entry.name), target)) continue;
     names.push_back(entry.name);
   }
   std::sort(names.begin(), names.end(), ComesBefore);

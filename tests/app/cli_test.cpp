@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "cli_under_test.h"
 #include "export_builder.h"
 #include "platform/file_system.h"
 #include "support/test_support.h"
@@ -16,19 +17,14 @@
 namespace kombiva {
 namespace {
 
-using test::CommandResult;
 using test::ExportEntries;
 using test::ReadFile;
-using test::RunCommand;
+using test::RunCli;
 using test::ScratchFolder;
 using test::ShellQuote;
 using test::TarEntry;
 using test::TarNames;
 using test::WriteExport;
-
-std::string Cli() { return test::BuildBinFolder() + "kombiva-cli"; }
-
-CommandResult RunCli(const std::string& arguments) { return RunCommand(ShellQuote(Cli()) + " " + arguments); }
 
 const ExportEntries kDay{{"businesscases.csv", "Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;GV_TYP\r\n\"K1\";\"t\";1;\"Umsatz\"\r\n"},
                          {"transactions_vat.csv",
@@ -86,6 +82,19 @@ TEST(CliRunTest, MergesWithTheIndexFormatByDefaultAndPrintsStatusLines) {
   EXPECT_FALSE(platform::FolderExists(work + "/result"));
 }
 
+TEST(CliRunTest, UmlautsInTheInputTheOutputAndTheWorkingBase) {
+  ScratchFolder scratch;
+  std::string base = scratch / "\xC3\x9C" "bergabe K\xC3\xB6ln/";  // Übergabe Köln
+  platform::CreateFolders(base);
+  std::string input = base + "Tagesabschl\xC3\xBC" "sse.tgz", out = base + "Gesamtdatei \xC3\xA4.tar";
+  std::string work = base + "Stra\xC3\x9F" "e/";
+  WriteExport(input, kDay);
+  auto result = RunCli("-q --work-dir " + ShellQuote(work) + " -o " + ShellQuote(out) + " " + ShellQuote(input));
+  ASSERT_EQ(result.exitCode, 0) << result.output;
+  EXPECT_EQ(TarEntry(out, "businesscases.csv"), kDay[0].second);
+  EXPECT_FALSE(platform::FolderExists(work + "temp"));
+}
+
 TEST(CliRunTest, AFailedRunExitsWithOneAndNamesTheFile) {
   ScratchFolder scratch;
   std::string input = scratch / "a.tgz", out = scratch / "total.tar";
@@ -127,10 +136,11 @@ bool CatchesInterrupt(pid_t pid) {
 }
 
 TEST(CliRunTest, CtrlCStopsTheRunCleansUpAndExitsWith130) {
+  if (test::CliIsAnotherBuild()) GTEST_SKIP() << "sends SIGINT to the Linux program; wine has no console to pass it on";
   ScratchFolder scratch;
   std::string input = scratch / "a.tgz", out = scratch / "total.tar", work = scratch / "work/";
   WriteExport(input, kDay);
-  std::vector<std::string> arguments{Cli(), "--work-dir", work, "-o", out};
+  std::vector<std::string> arguments{test::LinuxCli(), "--work-dir", work, "-o", out};
   arguments.insert(arguments.end(), 400, input);  // long enough a run to be stopped in the middle
   std::string errors = scratch / "stderr.txt";
 

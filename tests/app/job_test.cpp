@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -351,10 +349,11 @@ TEST_F(RunFailureTest, EachFailureNamesItsFile) {
 }
 
 TEST_F(RunFailureTest, AnInputOutputErrorOfTheMergeIsShownNotSilent) {
+  KOMBIVA_SKIP_UNLESS_READ_ONLY_REFUSED();
   Job& job = MakeJob();
   job.PrepareJob();
   WriteFile(work + "result/businesscases.csv", "");
-  ASSERT_EQ(::chmod((work + "result/businesscases.csv").c_str(), 0444), 0);
+  test::MakeReadOnly(work + "result/businesscases.csv");
   std::string input = DayExport(1);
   try {
     job.RunJob({input}, out);

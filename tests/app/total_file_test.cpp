@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cli_under_test.h"
 #include "export_builder.h"
 #include "platform/file_system.h"
 #include "support/test_support.h"
@@ -16,9 +17,7 @@ using test::ScratchFolder;
 using test::ShellQuote;
 
 std::string MergeWithCli(const std::vector<std::string>& inputs, const std::string& total) {
-  std::string command = ShellQuote(test::BuildBinFolder() + "kombiva-cli") + " -q -o " + ShellQuote(total);
-  for (const auto& input : inputs) command += " " + ShellQuote(input);
-  return RunCommand(command).output;
+  return test::MergeWith(test::CliCommand(), inputs, total);
 }
 
 std::vector<std::string> ExportsIn(const std::string& folder) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
-
-#include <sys/stat.h>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <string>
@@ -10,6 +11,7 @@
 #include "archive/stream.h"
 #include "archive/tar_archive.h"
 #include "archive_test_util.h"
+#include "platform/os_error.h"
 #include "platform/file_system.h"
 #include "support/test_support.h"
 
@@ -62,7 +64,7 @@ TEST(CreateTarArchiveTest, WritesEachFileUnderItsBareNameWithItsSizeAndTime) {
   ScratchFolder folder;
   WriteFile(folder / "lines.csv", std::string(600, 'l'));
   WriteFile(folder / "index.xml", "x");
-  ASSERT_EQ(test::RunCommand("touch -d @1700000000 " + test::ShellQuote(folder / "index.xml")).exitCode, 0);
+  test::SetLastWriteTime(folder / "index.xml", 1700000000);
   ScratchFolder target;
   CreateTarArchive(folder.path(), target / "total.tar");
   std::string archive = ReadFile(target / "total.tar");
@@ -78,7 +80,7 @@ TEST(CreateTarArchiveTest, HiddenReadOnlyAndEmptyFilesAreArchivedSubfoldersAreNo
   ScratchFolder folder;
   WriteFile(folder / ".hidden.csv", "h");
   WriteFile(folder / "readonly.csv", "r");
-  ::chmod((folder / "readonly.csv").c_str(), 0444);
+  test::MakeReadOnly(folder / "readonly.csv");
   WriteFile(folder / "empty.csv", "");
   platform::CreateFolders(folder / "sub/deeper");
   WriteFile(folder / "sub/inner.csv", "i");
@@ -129,17 +131,19 @@ TEST(CreateTarArchiveTest, AFailureLeavesAnEarlierTargetUntouchedAndNoTemporaryF
     std::function<void(const ScratchFolder&)> prepare;
     std::string error;  // with $ for the folder
   };
-  const Case cases[] = {
+  const std::vector<Case> cases = {
+#ifndef _WIN32  // a dangling link; Windows users can't make one
       {"a file that can't be opened",
        [](const ScratchFolder& src) {
          WriteFile(src / "a.csv", "a");
          ::symlink((src / "gone.csv").c_str(), (src / "b.csv").c_str());
        },
        "Unable to open file \"$b.csv\": No such file or directory"},
+#endif
       {"a time past 2242",
        [](const ScratchFolder& src) {
          WriteFile(src / "late.csv", "l");
-         test::RunCommand("touch -d '2250-01-01 00:00:00 UTC' " + test::ShellQuote(src / "late.csv"));
+         test::SetLastWriteTime(src / "late.csv", 8835955200);  // 2250-01-01
        },
        "Unable to add file \"late.csv\": a TAR entry holds no modification time from 2242-03-16 12:56:32 UTC on."},
   };
@@ -155,6 +159,7 @@ TEST(CreateTarArchiveTest, AFailureLeavesAnEarlierTargetUntouchedAndNoTemporaryF
 }
 
 TEST(CreateTarArchiveTest, AWriteTheFileSystemRefusesFailsAndLeavesNothingBehind) {
+  KOMBIVA_SKIP_WITHOUT_FILE_SIZE_LIMIT();
   ScratchFolder folder;
   platform::CreateFolders(folder / "src");
   platform::CreateFolders(folder / "out");
@@ -175,16 +180,18 @@ TEST(CreateTarArchiveTest, ATargetThatCantBeWrittenIsReportedByItsPath) {
   platform::CreateFolders(folder / "src");
   WriteFile(folder / "src/a.csv", "a");
   WriteFile(folder / "readonly.tar", "keep");
-  ::chmod((folder / "readonly.tar").c_str(), 0444);
+  test::MakeReadOnly(folder / "readonly.tar");
   platform::CreateFolders(folder / "isfolder.tar");
   struct Case {
     std::string target;
     std::string reason;
   };
+  const std::string notFound = test::OsText("No such file or directory", platform::win::kPathNotFound);
+  const std::string denied = test::OsText("Permission denied", platform::win::kAccessDenied);
   const Case cases[] = {
-      {folder / "missing/total.tar", "No such file or directory"},
-      {folder / "readonly.tar", "Permission denied"},
-      {folder / "isfolder.tar", "Permission denied"},
+      {folder / "missing/total.tar", notFound},
+      {folder / "readonly.tar", denied},
+      {folder / "isfolder.tar", denied},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ErrorOf([&] { CreateTarArchive(folder / "src/", c.target); }),

@@ -5,6 +5,7 @@
 
 #include "archive/extract_gzip.h"
 #include "archive_test_util.h"
+#include "platform/os_error.h"
 #include "platform/file_system.h"
 #include "support/test_support.h"
 
@@ -111,7 +112,8 @@ TEST(ExtractGZipTest, EntriesNamingTheSameFileReplaceItInAnyLetterCase) {
 TEST(ExtractGZipTest, AFolderEntryWithoutSlashBlocksALaterEntryBelowIt) {
   std::string archive = HeaderBlock("dir", '5', 0) + HeaderBlock("dir/x.csv", '0', 1) + DataBlocks("x") + EndMarker();
   ScratchFolder folder;
-  EXPECT_EQ(Unpack(folder, archive, false), "Unable to create file \"" + folder / "out/dir/x.csv" + "\": Not a directory");
+  EXPECT_EQ(Unpack(folder, archive, false), "Unable to create file \"" + folder / "out/dir/x.csv" +
+                                                "\": " + test::OsText("Not a directory", platform::win::kPathNotFound));
   EXPECT_EQ(TreeListing(folder / "out"), "dir=\n");
 }
 
@@ -259,6 +261,7 @@ TEST(ExtractGZipTest, GzipHeadersAreCheckedBeforeReading) {
 }
 
 TEST(ExtractGZipTest, AWriteTheFileSystemRefusesFails) {
+  KOMBIVA_SKIP_WITHOUT_FILE_SIZE_LIMIT();
   ScratchFolder folder;
   std::string input = folder / "input.tgz";
   WriteFile(input, Gzip(WriterArchive({{"small.csv", "s"}, {"big.csv", std::string(400000, 'b')}})));

@@ -63,7 +63,7 @@ TEST(InteropTest, RealReadersListAndExtractTheTotalFileAsWritten) {
       {"big.csv", std::string(300000, 'b')}};
   for (const auto& [name, data] : files) {
     WriteFile(source + name, data);
-    RunCommand("touch -d @1700000000 " + ShellQuote(source + name));
+    test::SetLastWriteTime(source + name, 1700000000);
   }
   std::string total = folder / "total.tar";
   CreateTarArchive(source, total);

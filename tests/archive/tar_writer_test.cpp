@@ -6,6 +6,7 @@
 #include "archive/tar_header.h"
 #include "archive/tar_writer.h"
 #include "archive_test_util.h"
+#include "platform/os_error.h"
 #include "support/test_support.h"
 
 namespace kombiva {
@@ -77,7 +78,7 @@ TEST(TarWriterTest, AWriteTheTargetRefusesFailsAndTheReleaseSwallowsIt) {
 TEST(TarWriterTest, AddFileTakesTheFilesBytesAndTime) {
   test::ScratchFolder folder;
   test::WriteFile(folder / "lines.csv", "a;b\r\n");
-  ASSERT_EQ(test::RunCommand("touch -d @1700000000.250 " + test::ShellQuote(folder / "lines.csv")).exitCode, 0);
+  test::SetLastWriteTime(folder / "lines.csv", 1700000000, 250000000);
   EXPECT_EQ(FileTimeGMT(folder / "LINES.CSV"), TDateTime{std::chrono::milliseconds{1700000000250}});
   EXPECT_EQ(FileTimeGMT(folder / "missing.csv"), kZeroDateTime);
   EXPECT_EQ(FileTimeGMT(folder.path()), kZeroDateTime);
@@ -96,7 +97,8 @@ TEST(TarWriterTest, AFileThatCantBeOpenedWritesNothingOfItsEntry) {
   TTarWriter writer(archive);
   std::string missing = folder / "missing.csv";
   EXPECT_EQ(ErrorOf([&] { writer.AddFile(missing); }),
-            "Unable to open file \"" + missing + "\": No such file or directory");
+            "Unable to open file \"" + missing + "\": " +
+                test::OsText("No such file or directory", platform::win::kFileNotFound));
   EXPECT_EQ(archive.Size(), 0);
 }
 

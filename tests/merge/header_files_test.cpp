@@ -57,6 +57,10 @@ TEST_F(AddFileTest, FailuresPassWithTheirText) {
   } catch (const InOutError& error) {
     EXPECT_EQ(std::string(error.what()), missingFolder + ": Invalid filename");
   }
+}
+
+TEST_F(AddFileTest, AFullDiskPassesWithItsText) {
+  KOMBIVA_SKIP_WITHOUT_FILE_SIZE_LIMIT();
   std::string path = paths.result + "subitems.csv";
   try {
     test::FileSizeLimit limit(100);

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <functional>
 #include <string>
 #include <vector>
@@ -121,21 +119,26 @@ InOutError FailureOf(const std::function<void()>& action) {
 TEST(LineFileErrorTest, OpenFailuresGiveCodeTextAndPath) {
   ScratchFolder folder;
   WriteFile(folder / "ro.csv", "keep");
-  ASSERT_EQ(::chmod((folder / "ro.csv").c_str(), 0444), 0);
+  test::MakeReadOnly(folder / "ro.csv");
   struct Case {
     std::string path;
     void (LineFile::*open)(const std::string&);
     int code;
     const char* text;
-  } cases[] = {
+  };
+  std::vector<Case> cases = {
       {folder / "missing.csv", &LineFile::OpenRead, 2, "File not found"},
       {folder / "missing.csv", &LineFile::OpenAppend, 2, "File not found"},
       {folder / "nofolder/x.csv", &LineFile::OpenWrite, 3, "Invalid filename"},
       {folder / "nofolder/x.csv", &LineFile::OpenRead, 3, "Invalid filename"},
-      {folder / std::string(300, 'n'), &LineFile::OpenWrite, 3, "Invalid filename"},
-      {folder / "ro.csv", &LineFile::OpenWrite, 5, "Access denied"},
-      {folder / "ro.csv", &LineFile::OpenAppend, 5, "Access denied"},
   };
+#ifndef _WIN32  // Windows versions and wine differ in their code for an over-long name
+  cases.push_back({folder / std::string(300, 'n'), &LineFile::OpenWrite, 3, "Invalid filename"});
+#endif
+  if (test::ReadOnlyFilesAreRefused()) {
+    cases.push_back({folder / "ro.csv", &LineFile::OpenWrite, 5, "Access denied"});
+    cases.push_back({folder / "ro.csv", &LineFile::OpenAppend, 5, "Access denied"});
+  }
   for (const Case& c : cases) {
     LineFile file;
     InOutError error = FailureOf([&] { (file.*c.open)(c.path); });
@@ -196,6 +199,7 @@ TEST(LineFileErrorTest, UnknownCodesNameTheirNumberWithThreeDigitsAtLeast) {
 }
 
 TEST(LineFileErrorTest, FullDiskIsReportedAtTheWriteThatFillsTheBufferOrAtClose) {
+  KOMBIVA_SKIP_WITHOUT_FILE_SIZE_LIMIT();
   ScratchFolder folder;
   std::string line(60, 'x');
   {

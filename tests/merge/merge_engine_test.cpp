@@ -173,6 +173,10 @@ TEST_F(MergeTest, InputAndOutputErrorsNameTheFile) {
     EXPECT_EQ(error.code(), 2);
     EXPECT_EQ(std::string(error.what()), context.paths.temp + "lines.csv: File not found");
   }
+}
+
+TEST_F(MergeTest, AFullDiskNamesTheOutputFile) {
+  KOMBIVA_SKIP_WITHOUT_FILE_SIZE_LIMIT();
   WriteFile(context.paths.temp + "lines.csv", "H\r\n" + std::string(5000, 'x') + "\r\n");
   try {
     test::FileSizeLimit limit(1000);

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -38,7 +40,9 @@ TEST(PathTest, NamesAreFoundWithoutRegardToLetterCase) {
   EXPECT_TRUE(FileExists(folder / "result/lines.csv"));
   EXPECT_TRUE(FileExists(folder / "RESULT/\xC3\xBC" "BERSICHT.CSV"));  // üBERSICHT
   EXPECT_FALSE(FileExists(folder / "result/lines.csv2"));
+#ifndef _WIN32  // Windows itself finds the name; the path keeps the letter case it was given
   EXPECT_EQ(NativePath(folder / "result/lines.csv"), folder / "Result/Lines.CSV");
+#endif
 }
 
 TEST(PathTest, CreatingAFileInOtherLetterCaseReplacesTheExistingOne) {
@@ -74,15 +78,18 @@ TEST(FileErrorTest, ConditionsGiveWindowsCodes) {
   EXPECT_EQ(codeOf([&] { File(folder / "missing.csv", File::Mode::Append); }), win::kFileNotFound);
   EXPECT_EQ(codeOf([&] { File(folder / "nofolder/x.csv", File::Mode::Create); }), win::kPathNotFound);
   EXPECT_EQ(codeOf([&] { File(folder.path(), File::Mode::Read); }), win::kAccessDenied);
+#ifndef _WIN32  // Windows versions and wine differ in their code for an over-long name
   EXPECT_EQ(codeOf([&] { File(folder / std::string(300, 'n'), File::Mode::Create); }), win::kFilenameTooLong);
+#endif
   WriteFile(folder / "x.csv", "x");
   EXPECT_EQ(codeOf([&] { File(folder / "x.csv", File::Mode::CreateNew); }), win::kAlreadyExists);
 }
 
 TEST(FileErrorTest, ReadOnlyFilesRefuseWritesAndDeletionAsOnWindows) {
+  KOMBIVA_SKIP_UNLESS_READ_ONLY_REFUSED();
   ScratchFolder folder;
   WriteFile(folder / "ro.csv", "keep");
-  ASSERT_EQ(::chmod((folder / "ro.csv").c_str(), 0444), 0);
+  test::MakeReadOnly(folder / "ro.csv");
   EXPECT_TRUE(IsReadOnlyFile(folder / "ro.csv"));
   try {
     File(folder / "ro.csv", File::Mode::Append);
@@ -98,6 +105,7 @@ TEST(FileErrorTest, ReadOnlyFilesRefuseWritesAndDeletionAsOnWindows) {
 }
 
 TEST(FileErrorTest, AFullFileSystemIsReportedAsDiskFull) {
+  KOMBIVA_SKIP_WITHOUT_FILE_SIZE_LIMIT();
   ScratchFolder folder;
   File file(folder / "big.bin", File::Mode::Create);
   test::FileSizeLimit limit(1000);
@@ -134,7 +142,7 @@ TEST(FolderTest, ReplaceFileMovesInOneStepButNotOverAReadOnlyFile) {
   EXPECT_FALSE(FileExists(folder / "new.tmp"));
 
   WriteFile(folder / "new.tmp", "newer");
-  ASSERT_EQ(::chmod((folder / "out.tar").c_str(), 0444), 0);
+  test::MakeReadOnly(folder / "out.tar");
   EXPECT_THROW(ReplaceFile(folder / "new.tmp", folder / "out.tar"), OsError);
   EXPECT_EQ(ReadFile(folder / "out.tar"), "new");
 }
@@ -142,8 +150,7 @@ TEST(FolderTest, ReplaceFileMovesInOneStepButNotOverAReadOnlyFile) {
 TEST(FolderTest, LastWriteTimeIsUtcWithMilliseconds) {
   ScratchFolder folder;
   WriteFile(folder / "f.csv", "");
-  timespec times[2] = {{1700000000, 250000000}, {1700000000, 250000000}};
-  ASSERT_EQ(::utimensat(AT_FDCWD, (folder / "f.csv").c_str(), times, 0), 0);
+  test::SetLastWriteTime(folder / "f.csv", 1700000000, 250000000);
   auto time = LastWriteTime(folder / "F.CSV");
   ASSERT_TRUE(time);
   EXPECT_EQ(time->seconds, 1700000000);
@@ -152,7 +159,7 @@ TEST(FolderTest, LastWriteTimeIsUtcWithMilliseconds) {
   EXPECT_FALSE(LastWriteTime(folder / "missing"));
 }
 
-
+#ifndef _WIN32  // a symbolic link; wine makes no junctions
 TEST(FolderTest, EntryKindOfTellsALinkFromWhatItLeadsTo) {
   ScratchFolder folder;
   CreateFolders(folder / "real");
@@ -163,6 +170,7 @@ TEST(FolderTest, EntryKindOfTellsALinkFromWhatItLeadsTo) {
   EXPECT_EQ(EntryKindOf(folder / "link/"), EntryKind::Link);
   EXPECT_EQ(EntryKindOf(folder / "missing"), EntryKind::Missing);
 }
+#endif
 
 TEST(FolderTest, AFileThatIsHeldIsNotRemoved) {
   ScratchFolder folder;
@@ -189,6 +197,7 @@ TEST(FileLockTest, OneHolderAtATimeAndTheFileGoesWithIt) {
   EXPECT_EQ(FileLock::TryAcquire(path, second), FileLock::Outcome::Acquired);
 }
 
+#ifndef _WIN32
 TEST(UserFolderTest, TheXdgCacheFolderElseTheHomesCache) {
   struct Case {
     const char* cache;  // nullptr: not set
@@ -208,6 +217,7 @@ TEST(UserFolderTest, TheXdgCacheFolderElseTheHomesCache) {
   if (savedCache) ::setenv("XDG_CACHE_HOME", restore.c_str(), 1);
   else ::unsetenv("XDG_CACHE_HOME");
 }
+#endif
 
 }  // namespace
 }  // namespace kombiva::platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -21,8 +22,12 @@ class ScratchFolder {
   std::string path_;
 };
 
+// Paths are UTF-8 on every system.
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
+// Sets the read-only mark (Windows) or takes away every write permission.
+void MakeReadOnly(const std::string& path);
+void SetLastWriteTime(const std::string& path, int64_t seconds, int nanoseconds = 0);
 
 struct CommandResult {
   int exitCode = -1;
@@ -30,6 +35,8 @@ struct CommandResult {
 };
 // Runs a shell command and collects what it prints.
 CommandResult RunCommand(const std::string& command);
+// Whether a POSIX shell finds the tool; never on Windows, where the tests'
+// tools (tar, gzip, python3) are not there.
 bool HaveCommand(const std::string& name);
 // Quotes a text for the shell.
 std::string ShellQuote(const std::string& text);
@@ -43,7 +50,8 @@ std::string SourceFolder();
 std::optional<std::string> GenExports();
 
 // While it lives, files of this process can't grow beyond `bytes`: the
-// system refuses the write as on a full disk.
+// system refuses the write as on a full disk. Windows has no such limit:
+// tests that need it skip there (KOMBIVA_SKIP_WITHOUT_FILE_SIZE_LIMIT).
 class FileSizeLimit {
  public:
   explicit FileSizeLimit(long long bytes);
@@ -52,9 +60,27 @@ class FileSizeLimit {
   FileSizeLimit& operator=(const FileSizeLimit&) = delete;
 
  private:
-  long long previousSoft_;
+  long long previousSoft_ = 0;
 };
 
 bool RunningAsRoot();
+// Whether files marked read-only refuse to be written. Not under wine as
+// root: wine keeps the mark as POSIX permissions, which root passes.
+bool ReadOnlyFilesAreRefused();
+
+// The system's text for a failure: strerror's on POSIX, the message of the
+// Windows error code on Windows.
+std::string OsText(const char* posixText, int windowsCode);
 
 }  // namespace kombiva::test
+
+#ifdef _WIN32
+#define KOMBIVA_SKIP_WITHOUT_FILE_SIZE_LIMIT() \
+  GTEST_SKIP() << "Windows has no per-process file size limit to stand in for a full disk"
+#else
+#define KOMBIVA_SKIP_WITHOUT_FILE_SIZE_LIMIT() static_cast<void>(0)
+#endif
+#define KOMBIVA_SKIP_UNLESS_READ_ONLY_REFUSED()                                              \
+  if (!::kombiva::test::ReadOnlyFilesAreRefused())                                          \
+  GTEST_SKIP() << "read-only files can be written here (wine as root keeps the mark as POSIX " \
+                  "permissions, which root passes)"
