@@ -244,6 +244,7 @@ void Job::State::ProcessInput(const std::string& input) {
   channels.PumpEvents();
   // What the input brought; neither step below adds to it.
   auto unpacked = platform::ListFolder(paths().temp);
+  std::erase_if(unpacked, [](const auto& entry) { return entry.name == kWorkingFolderMarker; });
   NoteUnpackedInput(input, unpacked, runFindings);
   CopyFirstTarFile(unpacked);
   channels.PumpEvents();
