@@ -94,9 +94,11 @@ std::unique_ptr<UnpackedFile> FolderUnpackTarget::CreateFile(std::span<const std
   auto known = index ? index->find(key) : FolderIndex::iterator{};
   bool isKnown = index && known != index->end();
   std::string path = folder.path + (isKnown ? known->second.name : name);
+  // A name the folder doesn't hold yet is made new, which needs no look at
+  // what might be in the way.
+  auto mode = index && !isKnown ? platform::File::Mode::CreateNew : platform::File::Mode::Create;
   try {
-    auto file = std::make_unique<DiskFile>(
-        platform::File(path, platform::File::Mode::Create, platform::File::Lookup::AsWritten));
+    auto file = std::make_unique<DiskFile>(platform::File(path, mode, platform::File::Lookup::AsWritten));
     if (index && !isKnown) index->emplace(std::move(key), Known{name, false});
     return file;
   } catch (const platform::OsError& error) {

@@ -67,8 +67,10 @@ File::File(std::string_view path, Mode mode, Lookup lookup) {
   fd_ = fd;
 }
 
-// Why a file just opened can't be used as asked, if it can't.
+// Why a file just opened can't be used as asked, if it can't. One just made
+// is empty, writable and no folder.
 std::optional<OsError> File::Refusal(int fd, Mode mode) {
+  if (mode == Mode::CreateNew) return std::nullopt;
   struct stat info;
   if (::fstat(fd, &info) != 0) return LastOsError(path_);
   if (mode == Mode::Read) readEnd_ = info.st_size;

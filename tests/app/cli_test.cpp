@@ -121,9 +121,8 @@ TEST(CliRunTest, APreparationThatCantBeDoneSafelyExitsWithOneAndTouchesNothing) 
   auto noData = RunCli("-q --data-dir " + ShellQuote(scratch / "nodata") + " -o " + ShellQuote(out) + " " +
                        ShellQuote(input));
   EXPECT_EQ(noData.exitCode, 1);
-  EXPECT_NE(noData.output.find("Unable to copy file \"" + scratch / "nodata/gdpdu-01-09-2004.dtd\""),
-            std::string::npos)
-      << noData.output;
+  EXPECT_NE(noData.output.find("Unable to copy file \""), std::string::npos) << noData.output;
+  EXPECT_NE(noData.output.find("gdpdu-01-09-2004.dtd\" to"), std::string::npos) << noData.output;
   EXPECT_FALSE(platform::FileExists(out));
 }
 

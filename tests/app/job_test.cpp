@@ -249,6 +249,9 @@ TEST_F(RunTest, OnlyKnownFilesDirectlyInTheExportAreMerged) {
 // each input's turn ends with temp holding its marker alone, and nothing is
 // left after the run.
 TEST_F(RunTest, NothingAnInputUnpacksOutlivesItsTurn) {
+#ifdef _WIN32
+  GTEST_SKIP() << "makes its pax archive with GNU tar, which only the host has";
+#endif
   std::string nested = in + "nested.tgz", pax = in + "pax.tar";
   WriteExport(nested, {{"tse.csv/x", "x"}, {"sub/x", "x"}, {"export/businesscases.csv", "x"}});
   WriteFile(scratch / "businesscases.csv", kBusinessHeader + BusinessRecord(2));
@@ -374,6 +377,7 @@ TEST_F(RunFailureTest, AnOutputInAWorkingFolderIsRefusedBeforeAnythingIsUnpacked
   }
 }
 
+#ifndef _WIN32  // needs POSIX links or FIFOs
 TEST_F(RunFailureTest, InputsThatCantBeReadAsFilesAndAnOutputThatIsAnInputAreRefusedAtOnce) {
   std::string fifo = in + "fifo.tgz";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
@@ -410,6 +414,7 @@ TEST_F(RunFailureTest, InputsThatCantBeReadAsFilesAndAnOutputThatIsAnInputAreRef
   EXPECT_TRUE(WorkingFoldersGone());
   EXPECT_EQ(ReadFile(day), dayBytes);
 }
+#endif
 
 // Ctrl-C can't wait for the end of an input: it is honoured between the
 // entries of an input and between the files of the total file, and the run
@@ -504,6 +509,7 @@ TEST_F(WorkingFolderSafetyTest, ForeignFilesInAWorkingFolderAreRefusedBeforeAnyt
   }
 }
 
+#ifndef _WIN32  // needs POSIX links or FIFOs
 TEST_F(WorkingFolderSafetyTest, ALinkedWorkingFolderIsRefusedAndNothingOutsideChanges) {
   std::string outside = scratch / "outside/";
   platform::CreateFolders(outside);
@@ -520,6 +526,7 @@ TEST_F(WorkingFolderSafetyTest, ALinkedWorkingFolderIsRefusedAndNothingOutsideCh
     ::unlink((work + folder).c_str());
   }
 }
+#endif
 
 TEST_F(RunTest, AJobThatWontRunRemovesTheFoldersItPrepared) {
   MakeJob().PrepareJob();
@@ -546,8 +553,9 @@ TEST_F(RunTest, AMissingDataFileFailsThePreparationNamingIt) {
     job.PrepareJob();
     FAIL() << "the job was prepared without index.xml";
   } catch (const Error& failure) {
-    EXPECT_EQ(std::string(failure.what()), "Unable to copy file \"" + data + "index.xml\" to \"" + work +
-                                               "result/index.xml\": No such file or directory");
+    EXPECT_EQ(std::string(failure.what()), "Unable to copy file \"" + data + "index.xml\" to \"" + work + "result" +
+                                               platform::kPathSeparator + "index.xml\": " +
+                                               test::OsText("No such file or directory", 2));
   }
   EXPECT_TRUE(WorkingFoldersGone());
   EXPECT_FALSE(platform::FileExists(work + "kombiva.lock"));
@@ -562,14 +570,17 @@ TEST_F(RunFailureTest, AFailedCopyOfTheTseTarFileNamesFileAndReason) {
     job.RunJob({input}, out);
     FAIL() << "the run did not fail";
   } catch (const Error& failure) {
-    EXPECT_EQ(std::string(failure.what()), input + ": Unable to copy file \"" + work + "temp/TSE_1.tar\" to \"" +
-                                               work + "result/TSE_1.tar\": Is a directory");
+    const std::string separator(1, platform::kPathSeparator);
+    EXPECT_EQ(std::string(failure.what()), input + ": Unable to copy file \"" + work + "temp" + separator +
+                                               "TSE_1.tar\" to \"" + work + "result" + separator +
+                                               "TSE_1.tar\": " + test::OsText("Is a directory", 5));
   }
   EXPECT_TRUE(WorkingFoldersGone());
 }
 
 // A full disk is not the input's fault: the message names the file written.
 TEST_F(RunFailureTest, AWriteErrorWhileUnpackingNamesReasonAndFileWritten) {
+  KOMBIVA_SKIP_WITHOUT_FILE_SIZE_LIMIT();
   std::string input = DayExport(1, {{"lines.csv", std::string(200000, 'x')}});
   std::string message;
   {

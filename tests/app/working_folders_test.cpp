@@ -51,6 +51,7 @@ TEST(DeleteFolderTest, RemovesEverythingSubfoldersHiddenAndReadOnlyFilesIncluded
   EXPECT_EQ(Names(scratch.path()), std::vector<std::string>{});
 }
 
+#ifndef _WIN32  // needs POSIX links or FIFOs
 // A link in a working folder goes, what it leads to stays.
 TEST(DeleteFolderTest, NeverFollowsALink) {
   ScratchFolder scratch;
@@ -64,6 +65,7 @@ TEST(DeleteFolderTest, NeverFollowsALink) {
   EXPECT_FALSE(platform::FolderExists(folder));
   EXPECT_EQ(ReadFile(outside + "mine.csv"), "keep");
 }
+#endif
 
 TEST(DeleteFolderTest, AMissingFolderIsHarmlessAndNothingIsMade) {
   ScratchFolder scratch;
@@ -124,6 +126,7 @@ TEST_F(CheckWorkingFoldersTest, OnlyFoldersThatAreKombivasPass) {
   }
 }
 
+#ifndef _WIN32  // needs POSIX links or FIFOs
 TEST_F(CheckWorkingFoldersTest, ALinkedFolderIsRefusedEvenFromAnEarlierVersion) {
   platform::CreateFolders(outside);
   for (const auto* folder : {&paths.temp, &paths.temp2, &paths.result}) {
@@ -135,6 +138,7 @@ TEST_F(CheckWorkingFoldersTest, ALinkedFolderIsRefusedEvenFromAnEarlierVersion) 
     ::unlink(link.c_str());
   }
 }
+#endif
 
 class PrepareWorkingFoldersTest : public ::testing::Test {
  protected:
@@ -170,13 +174,13 @@ TEST_F(PrepareWorkingFoldersTest, AMissingOrUnreadableDataFileFailsNamingIt) {
     const char* name;
     std::string reason;
   };
-  for (const Case& c : {Case{"missing", "index.xml", "No such file or directory"},
-                        Case{"unreadable (a folder)", "gdpdu-01-09-2004.dtd", "Permission denied"}}) {
+  for (const Case& c : {Case{"missing", "index.xml", test::OsText("No such file or directory", 2)},
+                        Case{"unreadable (a folder)", "gdpdu-01-09-2004.dtd", test::OsText("Permission denied", 5)}}) {
     SCOPED_TRACE(c.what);
     SetUp();
     std::string file = data + c.name;
     ::unlink(file.c_str());
-    if (c.reason != "No such file or directory") platform::CreateFolders(file);
+    if (std::string(c.name) != "index.xml") platform::CreateFolders(file);
     std::string message = Refusal([&] { PrepareWorkingFolders(paths, data); });
     EXPECT_EQ(message, "Unable to copy file \"" + file + "\" to \"" + paths.result + c.name + "\": " + c.reason);
     ::rmdir(file.c_str());

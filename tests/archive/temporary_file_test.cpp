@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/time.h>
-
 #include <algorithm>
 #include <ctime>
 #include <string>
@@ -25,8 +23,7 @@ std::vector<std::string> SortedNames(const std::string& folder) {
 }
 
 void MakeOlder(const std::string& path, int seconds) {
-  timeval times[2] = {{std::time(nullptr) - seconds, 0}, {std::time(nullptr) - seconds, 0}};
-  ASSERT_EQ(::utimes(path.c_str(), times), 0);
+  test::SetLastWriteTime(path, static_cast<int64_t>(std::time(nullptr)) - seconds);
 }
 
 // A killed run leaves its temporary file beside the output; the next run

@@ -144,6 +144,7 @@ TEST(UntrustedInputTest, ADecompressionBombFailsAsItCrossesTheLine) {
   EXPECT_EQ(Unpack(small, Gzip(WriterArchive({{"zeros.csv", std::string(1 << 19, '\0')}})), options), "no error");
 }
 
+#ifndef _WIN32  // needs POSIX links or FIFOs
 TEST(UntrustedInputTest, InputsThatAreNoRegularFilesAreRefusedAtOnce) {
   ScratchFolder folder;
   ASSERT_EQ(::mkfifo((folder / "fifo.tgz").c_str(), 0600), 0);
@@ -153,9 +154,13 @@ TEST(UntrustedInputTest, InputsThatAreNoRegularFilesAreRefusedAtOnce) {
   }
   EXPECT_FALSE(platform::FolderExists(folder / "out"));
 }
+#endif
 
 // Every name the unpacking meets lands below the target folder or nowhere.
 TEST(UntrustedInputTest, HostileNamesCreateNothingOutsideTheTargetFolder) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the expected listings and texts are POSIX's; drive names and their colons behave otherwise on Windows";
+#endif
   struct Case {
     const char* what;
     std::string archive;

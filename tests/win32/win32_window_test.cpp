@@ -187,7 +187,9 @@ class Win32WindowTest : public testing::Test {
 
 TEST_F(Win32WindowTest, CaptionIconAndDpi) {
   const char* expected = std::getenv("KOMBIVA_TEST_DPI");
-  if (expected) EXPECT_EQ(form_->dpi(), static_cast<UINT>(std::atoi(expected)));
+  if (expected) {
+    EXPECT_EQ(form_->dpi(), static_cast<UINT>(std::atoi(expected)));
+  }
   EXPECT_EQ(TextOf(form_->window()), "Norvelo Kombiva");
   EXPECT_EQ(GetWindowLongW(form_->window(), GWL_STYLE) & WS_THICKFRAME, 0);
   EXPECT_NE(GetClassLongPtrW(form_->window(), GCLP_HICON), 0u);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -57,9 +58,12 @@ struct RunPlace {
     WriteFile(data + "index.xml", "<DataSet/>");
     WriteFile(data + "gdpdu-01-09-2004.dtd", "<!ELEMENT DataSet ANY>");
   }
-  void Run(const std::vector<std::string>& inputs, const std::string& output) {
+  // `beforeRun` comes between the job's preparation and its run.
+  void Run(const std::vector<std::string>& inputs, const std::string& output,
+           const std::function<void()>& beforeRun = [] {}) {
     Job job(JobSettings{work, data, ',', '.'}, channels);
     job.PrepareJob();
+    beforeRun();
     job.RunJob(inputs, output);
   }
   std::string work, data;
@@ -88,11 +92,12 @@ TEST(SharingTest, ARunEndsNamingTheFileAnotherProgramWrites) {
   RunPlace place(scratch.path());
   std::string input = scratch / "day1.tgz", out = scratch / "Gesamt.tar";
   WriteExport(input, {{"businesscases.csv", kBusinessHeader + kBusinessRecord}});
-  platform::CreateFolders(place.work + "result");
-  ForeignWriter other(place.work + "result/businesscases.csv");
-  ASSERT_TRUE(other.IsOpen());
+  std::optional<ForeignWriter> other;
   try {
-    place.Run({input}, out);
+    place.Run({input}, out, [&] {
+      other.emplace(place.work + "result/businesscases.csv");
+      ASSERT_TRUE(other->IsOpen());
+    });
     FAIL() << "the run did not fail";
   } catch (const Error& failure) {
     EXPECT_EQ(std::string(failure.what()), input + ": " + place.work + "result\\businesscases.csv: Access denied");
