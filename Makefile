@@ -44,10 +44,12 @@ test-asan: bootstrap
 test-windows: build
 	CMAKE_FLAGS="-DKOMBIVA_WERROR=ON $(CMAKE_FLAGS)" JOBS=$(JOBS) scripts/cross-windows.sh $(WINDOWS_BUILD) $(BUILD)/bin
 	scripts/wine-ctest.sh $(WINDOWS_BUILD)
+	scripts/test-win32-window.sh $(WINDOWS_BUILD)
 
-# The Win32 window's test, cross-built and run under wine (build/windows-tests).
+# The Win32 window's test alone, under wine on a virtual X server, at 96
+# and at 144 dpi (make test-windows runs it too).
 test-win32:
-	@scripts/test-win32-window.sh build/windows-tests
+	@scripts/test-win32-window.sh $(WINDOWS_BUILD)
 
 # Every libFuzzer target (clang, ASan and UBSan) for FUZZ_SECONDS each, from
 # the kept inputs in fuzz/corpus; inputs that fail are added there. The test
@@ -66,7 +68,7 @@ fuzz: bootstrap
 screenshots: build
 	$(call build,$(BUILD)) --target kombiva-screenshots
 	@scripts/screenshots.sh $(BUILD)/bin
-	@scripts/screenshots-win32.sh build/windows-tests
+	@scripts/screenshots-win32.sh build/windows
 	@scripts/bootstrap.sh chromium-headless-shell
 	@scripts/report-screenshot.sh $(BUILD)/bin
 

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Saves pictures of the Win32 window into docs/: step 1 and a run under way,
 # taken under wine on a virtual X server. Usage: scripts/screenshots-win32.sh
-# [BUILD_FOLDER] (make screenshots does it; default build/windows-tests).
+# [BUILD_FOLDER] (make screenshots does it; default build/windows).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build/windows-tests}
+build=${1:-build/windows}
 source scripts/wine-prefix.sh
 
 cmake --build "$build" --target kombiva-win32-screenshots

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Cross-builds the Win32 window's test and runs it under wine on a virtual X
 # server. Usage: scripts/test-win32-window.sh [BUILD_FOLDER] (make
-# test-win32 does it; default build/windows-tests).
+# test-win32 does it; default build/windows).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build/windows-tests}
+build=${1:-build/windows}
 source scripts/wine-prefix.sh
 
 cmake --build "$build" --target win32_window_tests
