@@ -28,7 +28,7 @@ check_control() {
   for package in "${needed[@]}"; do
     [[ ", $depends," == *", $package "* ]] || fail "Depends lacks $package: $depends"
   done
-  dpkg-deb -I "$deb" | grep -q '^ Description: merges daily DSFinV-K exports' || fail "description"
+  dpkg-deb -I "$deb" | grep '^ Description: merges daily DSFinV-K exports' >/dev/null || fail "description"
 }
 
 # Every file with its mode and owner; links with their targets.
