@@ -76,7 +76,7 @@ struct Job::State {
   void RefuseOutputInWorkingFolders(const std::string& output) const;
   void RefuseUnsuitableInputs(const std::vector<std::string>& inputs, const std::string& output) const;
   void CheckInterruption() const;
-  UnpackOptions UnpackingOptions();
+  UnpackOptions UnpackingOptions(const std::string& input);
   void TakeCertificate(const std::string& lastInput);
   void ProcessInput(const std::string& input);
   void CopyFirstTarFile(const std::vector<platform::FolderEntry>& unpacked) const;
@@ -221,18 +221,24 @@ void Job::State::CheckInterruption() const {
   if (settings.interrupted && settings.interrupted()) throw RunInterrupted{};
 }
 
-UnpackOptions Job::State::UnpackingOptions() {
+// `input` names the input whose unpacking the findings note; none for the
+// certificate's second unpacking of the last input.
+UnpackOptions Job::State::UnpackingOptions(const std::string& input) {
   UnpackOptions options;
-  options.observer.entryDone = [this, entries = 0](const TTarDirRec&, EntryOutcome) mutable {
+  options.observer.entryDone = [this, input, entries = 0](const TTarDirRec& entry, EntryOutcome outcome) mutable {
+    if (!input.empty()) NoteUnpackedEntry(input, entry, outcome, runFindings);
     CheckInterruption();
     if (++entries % kEntriesPerPump == 0) channels.PumpEvents();
+  };
+  if (!input.empty()) options.observer.archiveEnded = [this, input](ArchiveEnd end) {
+    NoteArchiveEnd(input, end, runFindings);
   };
   return options;
 }
 
 // The last input is unpacked here for its tse.csv, and again in its turn.
 void Job::State::TakeCertificate(const std::string& lastInput) {
-  ExtractGZip(lastInput, paths().temp2, UnpackingOptions());
+  ExtractGZip(lastInput, paths().temp2, UnpackingOptions(""));
   GetLastCertificate(paths().temp2 + "tse.csv", merge);
 }
 
@@ -240,7 +246,7 @@ void Job::State::ProcessInput(const std::string& input) {
   ++CountBar;
   channels.ShowProgress(ProgressPercent(CountBar, MaxBar));
   channels.ShowStatus("Bearbeite Datei " + BareName(input));
-  ExtractGZip(input, paths().temp, UnpackingOptions());
+  ExtractGZip(input, paths().temp, UnpackingOptions(input));
   channels.PumpEvents();
   // What the input brought; neither step below adds to it.
   auto unpacked = platform::ListFolder(paths().temp);
@@ -248,6 +254,9 @@ void Job::State::ProcessInput(const std::string& input) {
   NoteUnpackedInput(input, unpacked, runFindings);
   CopyFirstTarFile(unpacked);
   channels.PumpEvents();
+  merge.restIgnored = [this, input](const std::string& name, int64_t bytes) {
+    NoteIgnoredRest(input, name, bytes, runFindings);
+  };
   MergeExportFiles(unpacked);
   EmptyWorkingFolder(paths().temp, unpacked);
 }

@@ -101,4 +101,37 @@ void NoteUnpackedInput(const std::string& input, const std::vector<platform::Fol
   }
 }
 
+void NoteUnpackedEntry(const std::string& input, const TTarDirRec& entry, EntryOutcome outcome,
+                       check::Findings& findings) {
+  if (outcome == EntryOutcome::SkippedParent) {
+    findings.Add({RuleId::EntrySkipped, input, 0, 0, entry.Name + " übersprungen"});
+    return;
+  }
+  switch (entry.FileType) {
+    case TFileType::ftLink:
+    case TFileType::ftSymbolicLink:
+    case TFileType::ftCharacter:
+    case TFileType::ftBlock:
+    case TFileType::ftDirectory:  // a folder entry whose name lacks its separator
+    case TFileType::ftFifo:
+      if (outcome == EntryOutcome::Written) {
+        findings.Add({RuleId::EntryConverted, input, 0, 0, entry.Name + " als leere Datei übernommen"});
+      }
+      break;
+    default: break;
+  }
+}
+
+void NoteArchiveEnd(const std::string& input, ArchiveEnd end, check::Findings& findings) {
+  if (end == ArchiveEnd::EndOfData) {
+    findings.Add({RuleId::InputUnterminated, input, 0, 0, "Die TAR-Daten enden ohne Endemarke; die Datei ist vielleicht unvollständig"});
+  }
+}
+
+void NoteIgnoredRest(const std::string& input, const std::string& fileName, int64_t bytes,
+                     check::Findings& findings) {
+  findings.Add({RuleId::CtrlZRest, input, 0, 0,
+                fileName + ": " + std::to_string(bytes) + " Bytes ab dem Strg-Z nicht übernommen"});
+}
+
 }  // namespace kombiva

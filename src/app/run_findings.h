@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "archive/tar_unpacking.h"
 #include "check/findings.h"
 #include "platform/file_system.h"
 
@@ -22,5 +24,18 @@ void NoteRepeatedInputs(const std::vector<std::string>& inputs, check::Findings&
 // are replaced by design and not noted.
 void NoteUnpackedInput(const std::string& input, const std::vector<platform::FolderEntry>& unpacked,
                        check::Findings& findings);
+
+// What the unpacking passed over or turned into something else: entries with
+// a ".." part, and links, devices, FIFOs and folders without their
+// separator, which become empty files.
+void NoteUnpackedEntry(const std::string& input, const TTarDirRec& entry, EntryOutcome outcome,
+                       check::Findings& findings);
+
+// TAR data that ends without its end marker may have been cut short.
+void NoteArchiveEnd(const std::string& input, ArchiveEnd end, check::Findings& findings);
+
+// A CSV file whose rest behind a Ctrl-Z (`bytes` of it) was not merged.
+void NoteIgnoredRest(const std::string& input, const std::string& fileName, int64_t bytes,
+                     check::Findings& findings);
 
 }  // namespace kombiva

@@ -85,6 +85,11 @@ bool LineFile::AtEnd() {
   return !HaveByte() || *next_ == kCtrlZ;
 }
 
+int64_t LineFile::BytesLeftUnread() {
+  if (!HaveByte()) return 0;
+  return file_.Size() - file_.Position() + (end_ - next_);
+}
+
 std::string LineFile::ReadLine() {
   std::string line;
   ReadLine(line);

@@ -33,6 +33,8 @@ class LineFile : public LineSource {
   std::string ReadLine();
   void ReadLine(std::string& line) override;
   bool AtEnd() override;
+  // Reading: the bytes that will never be read, a Ctrl-Z and what follows it.
+  int64_t BytesLeftUnread();
 
   void WriteLine(std::string_view text);
 

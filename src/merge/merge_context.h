@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "merge/number_format.h"
@@ -14,6 +16,8 @@ struct MergeContext {
   // The certificate text of the last input's tse.csv. Lives as long as the
   // program; only GetLastCertificate writes it.
   std::string TSE_ZERTIFIKAT_new;
+  // Told of a file whose rest behind a Ctrl-Z was left out, with its size.
+  std::function<void(const std::string& fileName, int64_t bytes)> restIgnored;
 };
 
 }  // namespace kombiva

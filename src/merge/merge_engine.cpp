@@ -55,6 +55,7 @@ int MergeFilesLines(const std::string& FileName, bool a, const MergeContext& con
     exportFile.WriteLine(oneRow);
     ++written;
   }
+  if (int64_t rest = importFile.BytesLeftUnread(); rest > 0 && context.restIgnored) context.restIgnored(FileName, rest);
   importFile.Close();
   exportFile.Close();
   return written;

@@ -8,6 +8,8 @@
 
 #include "app/job.h"
 #include "app/working_folders.h"
+#include "archive/stream.h"
+#include "archive/tar_header.h"
 #include "base/error.h"
 #include "export_builder.h"
 #include "platform/file_system.h"
@@ -615,6 +617,43 @@ TEST_F(RunTest, RunFindingsNoteWhatTheMergeAcceptsQuietly) {
             "several-tar-files day1.tgz: Mehrere TAR-Dateien: A.tar übernommen, b.tar nicht\n"
             "several-tar-files copy.tgz: Mehrere TAR-Dateien: A.tar übernommen, b.tar nicht\n"
             "input-twice copy.tgz: Gleicher Inhalt wie " + first + "; seine Datensätze stehen doppelt in der Gesamtdatei\n");
+}
+
+// One TAR entry as any writer lays it out: its header and its data blocks.
+std::string TarEntry(const std::string& name, TFileType type, const std::string& data = "") {
+  TTarDirRec entry;
+  ClearDirRec(entry);
+  entry.Name = name;
+  entry.FileType = type;
+  entry.Size = static_cast<int64_t>(data.size());
+  entry.Magic = "ustar";
+  MemoryStream header;
+  WriteTarHeader(header, entry);
+  std::string padding((512 - data.size() % 512) % 512, '\0');
+  return header.Bytes() + data + padding;
+}
+
+// What the unpacking passes over or turns into an empty file, and TAR data
+// that ends without its end marker, are noted for the Prüfbericht.
+TEST_F(RunTest, RunFindingsNoteWhatTheUnpackingAcceptsQuietly) {
+  std::string input = in + "odd.tar";
+  WriteFile(input, TarEntry("../x.csv", TFileType::ftNormal, "x") + TarEntry("link", TFileType::ftSymbolicLink) +
+                       TarEntry("businesscases.csv", TFileType::ftNormal,
+                                kBusinessHeader + BusinessRecord(1) + "\x1A" + BusinessRecord(2)));
+  Run({input}, out);
+  std::string noted;
+  for (const auto* group : job->RunFindings().Groups()) {
+    for (const auto& place : group->places) {
+      noted += std::string(check::RuleFor(place.rule).name) + " " + place.file.substr(in.size()) + ": " + place.text + "\n";
+    }
+  }
+  EXPECT_EQ(noted,
+            "input-unterminated odd.tar: Die TAR-Daten enden ohne Endemarke; die Datei ist vielleicht unvollständig\n"
+            "entry-skipped odd.tar: ../x.csv übersprungen\n"
+            "entry-converted odd.tar: link als leere Datei übernommen\n"
+            "ctrl-z-rest odd.tar: businesscases.csv: " + std::to_string(1 + BusinessRecord(2).size()) +
+                " Bytes ab dem Strg-Z nicht übernommen\n"
+            "file-left-out odd.tar: link ausgelassen\n");
 }
 
 }  // namespace
