@@ -33,10 +33,16 @@ class ScriptedDialogs : public Win32Dialogs {
   std::vector<std::string> inputsToChoose;
   std::string outputToChoose;
   std::vector<std::string> failuresShown;
+  std::vector<std::string> questionsAsked;  // each answered Nein
 
   std::vector<std::string> ChooseInputs(HWND, const OpenDialogSetup&) override { return inputsToChoose; }
   std::string ChooseOutput(HWND, const SaveDialogSetup&) override { return outputToChoose; }
   void ShowFailure(HWND, const std::string& message) override { failuresShown.push_back(message); }
+  bool AskYesNo(HWND, const std::string& question) override {
+    questionsAsked.push_back(question);
+    return false;
+  }
+  void OpenWithSystem(HWND, const std::string&) override {}
 };
 
 void WriteFile(const std::string& path, const std::string& bytes) {
