@@ -227,6 +227,9 @@ TEST_F(Win32WindowTest, WholeRunThroughEveryStep) {
   EXPECT_LE(PlaceOf(status).right, Scaled(20 + kStatusWidth));
   ExpectBackAtStep1();
   EXPECT_NE(ReadFile(output_).find(kRecordA + "\r\n" + kRecordB + "\r\n"), std::string::npos);
+  // The closings have no row in cashpointclosing.csv: the check's box asks.
+  EXPECT_EQ(dialogs_.questionsAsked, std::vector<std::string>{"Die Prüfung der Gesamtdatei hat 2 Fehler und 16 "
+                                                              "Warnungen gefunden. Prüfbericht öffnen?"});
 }
 
 // "Abbrechen" clicked through the message queue reaches the run in its
