@@ -4,15 +4,13 @@ namespace kombiva {
 
 namespace {
 
-std::string Counted(int64_t count, const char* one, const char* many) {
-  return std::to_string(count) + " " + (count == 1 ? one : many);
-}
+std::string Warnings(int64_t count) { return std::to_string(count) + (count == 1 ? " Warnung" : " Warnungen"); }
 
 }  // namespace
 
 std::string OpenReportQuestion(int64_t errors, int64_t warnings) {
-  return "Die Prüfung der Gesamtdatei hat " + Counted(errors, "Fehler", "Fehler") + " und " +
-         Counted(warnings, "Warnung", "Warnungen") + " gefunden. Prüfbericht öffnen?";
+  return "Die Prüfung der Gesamtdatei hat " + std::to_string(errors) + " Fehler und " + Warnings(warnings) +
+         " gefunden. Prüfbericht öffnen?";
 }
 
 std::string CheckFailureText(const std::string& reportPath, const std::string& message) {
