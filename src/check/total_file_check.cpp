@@ -102,7 +102,8 @@ char HeaderTypeFlag(Stream& archive, const TTarDirRec& entry) {
 
 class TotalFileWalk {
  public:
-  TotalFileWalk(Stream& archive, const std::string& name) : archive_(archive), name_(name) {}
+  TotalFileWalk(Stream& archive, const std::string& name, const CheckInterruption& interrupted)
+      : archive_(archive), name_(name), interrupted_(interrupted) {}
 
   CheckResult Run();
 
@@ -115,9 +116,11 @@ class TotalFileWalk {
   void CompareIndex(TTarArchive& tar);
   void ReportMissingParts();
   [[noreturn]] void CutShort();
+  void StopIfInterrupted() const;
 
   Stream& archive_;
   std::string name_;
+  const CheckInterruption& interrupted_;
   CheckResult result_;
   ClosingLedger ledger_{result_.findings};
   std::set<std::string_view> tablesSeen_;
@@ -137,6 +140,7 @@ void TotalFileWalk::Walk() {
   TTarDirRec entry;
   std::optional<std::string> longName;  // from a pax or GNU header before the entry
   for (int64_t count = 0;; ++count) {
+    StopIfInterrupted();
     int64_t at = archive_.Position();
     if (!tar.FindNext(entry)) {
       // The walk ends at the end marker; without one the file ends early.
@@ -163,7 +167,10 @@ void TotalFileWalk::Walk() {
 
 // Data that ends before its size is read means the file was cut short.
 void TotalFileWalk::ReadEntry(TTarArchive& tar, const std::function<void(std::string_view)>& consume) {
-  ConsumingStream sink(consume);
+  ConsumingStream sink([&](std::string_view bytes) {
+    StopIfInterrupted();
+    consume(bytes);
+  });
   try {
     tar.ReadFile(sink);
   } catch (const Error&) {
@@ -222,13 +229,18 @@ void TotalFileWalk::ReportMissingParts() {
 
 void TotalFileWalk::CutShort() { throw Error(name_ + ": the TAR file is cut short"); }
 
-}  // namespace
-
-CheckResult CheckTotalArchive(Stream& archive, const std::string& name) {
-  return TotalFileWalk(archive, name).Run();
+// CheckInterrupted is no Error, so that ReadEntry lets it pass.
+void TotalFileWalk::StopIfInterrupted() const {
+  if (interrupted_ && interrupted_()) throw CheckInterrupted{};
 }
 
-CheckResult CheckTotalFile(const std::string& path) {
+}  // namespace
+
+CheckResult CheckTotalArchive(Stream& archive, const std::string& name, const CheckInterruption& interrupted) {
+  return TotalFileWalk(archive, name, interrupted).Run();
+}
+
+CheckResult CheckTotalFile(const std::string& path, const CheckInterruption& interrupted) {
   platform::File file;
   try {
     file = platform::File(path, platform::File::Mode::Read);
@@ -236,7 +248,7 @@ CheckResult CheckTotalFile(const std::string& path) {
     throw Error(path + ": " + error.what());
   }
   FileStream stream(file);
-  return CheckTotalArchive(stream, path);
+  return CheckTotalArchive(stream, path, interrupted);
 }
 
 }  // namespace kombiva::check

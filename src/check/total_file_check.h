@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "archive/stream.h"
@@ -7,6 +8,12 @@
 #include "check/findings.h"
 
 namespace kombiva::check {
+
+// Asked between entries and between pieces of an entry; true stops the check.
+using CheckInterruption = std::function<bool()>;
+
+// Thrown when the interruption stopped a check: it has no result.
+struct CheckInterrupted {};
 
 struct CheckResult {
   Findings findings;
@@ -17,10 +24,12 @@ struct CheckResult {
 // against Kombiva's index.xml as an auditor's import would read it. Any TAR
 // writer's file will do (GNU, ustar or pax headers; any entry order).
 // Throws kombiva::Error naming the file when it can't be read: missing, not
-// a TAR file, or cut short.
-CheckResult CheckTotalFile(const std::string& path);
+// a TAR file, or cut short. Throws CheckInterrupted when `interrupted`
+// returns true.
+CheckResult CheckTotalFile(const std::string& path, const CheckInterruption& interrupted = nullptr);
 
 // The same on a stream that the caller owns; `name` names it in errors.
-CheckResult CheckTotalArchive(Stream& archive, const std::string& name);
+CheckResult CheckTotalArchive(Stream& archive, const std::string& name,
+                              const CheckInterruption& interrupted = nullptr);
 
 }  // namespace kombiva::check

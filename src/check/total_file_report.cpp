@@ -26,8 +26,14 @@ void WriteReport(const CheckResult& result, const std::string& totalFile, const 
   }
 }
 
-CheckOutcome CheckAndWriteReport(const std::string& totalFile, const Findings& runFindings) {
-  CheckResult result = CheckTotalFile(totalFile);
+std::optional<CheckOutcome> CheckAndWriteReport(const std::string& totalFile, const Findings& runFindings,
+                                                const CheckInterruption& interrupted) {
+  CheckResult result;
+  try {
+    result = CheckTotalFile(totalFile, interrupted);
+  } catch (const CheckInterrupted&) {
+    return std::nullopt;
+  }
   result.findings.Add(runFindings);
   CheckOutcome outcome{result.findings.Count(Severity::Error), result.findings.Count(Severity::Warning),
                        result.findings.Count(Severity::Note), ReportPathFor(totalFile)};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "check/findings.h"
@@ -24,8 +25,10 @@ struct CheckOutcome {
 
 // Checks the total file, adds what the run found on its inputs, and writes
 // the report beside the total file, replacing one that is there. Throws
-// kombiva::Error naming the file that couldn't be read or written.
-CheckOutcome CheckAndWriteReport(const std::string& totalFile, const Findings& runFindings);
+// kombiva::Error naming the file that couldn't be read or written. Nothing,
+// and no report written, when `interrupted` stopped the check.
+std::optional<CheckOutcome> CheckAndWriteReport(const std::string& totalFile, const Findings& runFindings,
+                                                const CheckInterruption& interrupted = nullptr);
 
 // Writes (or replaces) the HTML report of `result` at `reportPath`.
 void WriteReport(const CheckResult& result, const std::string& totalFile, const std::string& reportPath);

@@ -1,10 +1,11 @@
 // The texts the form makes: the proposed output name, the shortened status
-// line and the failure shown in the error box.
+// line, the failure shown in the error box and the question after a check.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "app/form/check_texts.h"
 #include "app/form/failure_text.h"
 #include "app/form/proposed_name.h"
 #include "app/form/status_shortening.h"
@@ -54,6 +55,18 @@ TEST(ShortenedStatus, PathLosesTheEndOfItsFoldersToFit) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ShortenedStatus(c.text, c.maxWidth, Width), c.shown) << c.maxWidth;
+  }
+}
+
+TEST(OpenReportQuestion, SingularForOne) {
+  struct Case {
+    int64_t errors, warnings;
+    std::string counts;
+  };
+  for (const Case& c : {Case{3, 12, "3 Fehler und 12 Warnungen"}, Case{1, 1, "1 Fehler und 1 Warnung"},
+                        Case{2, 0, "2 Fehler und 0 Warnungen"}}) {
+    EXPECT_EQ(OpenReportQuestion(c.errors, c.warnings),
+              "Die Prüfung der Gesamtdatei hat " + c.counts + " gefunden. Prüfbericht öffnen?");
   }
 }
 

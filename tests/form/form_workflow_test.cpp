@@ -1,5 +1,6 @@
 // The form's workflow against a recording view, without a toolkit: steps,
-// focus, dialogs, whole runs, "Abbrechen", closing and failures.
+// focus, dialogs, whole runs, the check after them, "Abbrechen", closing and
+// failures.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -109,16 +110,82 @@ TEST_F(FormWorkflowTest, StepsFollowConfirmedDialogsAndTheirButtonHasTheFocus) {
   EXPECT_EQ(save.proposedName, "Kassenab");
 }
 
-TEST_F(FormWorkflowTest, RunWritesTheTotalFileAndReturnsToStep1) {
+// The run's status stays after the check of its total file. These inputs'
+// closings have no row in cashpointclosing.csv: errors, so the box asks, and
+// on Ja the report is opened.
+TEST_F(FormWorkflowTest, RunWritesTheTotalFileChecksItAndOffersTheReport) {
   ChooseFiles({Input("a.tar", kRecordA), Input("b.tar", kRecordB)});
+  view_.answerYes = true;
   form_->Click(ControlId::ButtonStart);
 
+  const std::string done = "status: Datei " + output_ + " erfolgreich erstellt.";
   EXPECT_EQ(view_.Transcript(),
             Transcript({"enabled: ButtonBreak", "focus: ButtonBreak", "progress: 14", "status: Bearbeite Datei a.tar",
-                        "progress: 29", "status: Bearbeite Datei b.tar", "status: Erzeuge Gesamtdatei",
-                        "status: Datei " + output_ + " erfolgreich erstellt.", "enabled: LabelOpen ButtonOpen",
-                        "focus: ButtonOpen", "progress: 100"}));
+                        "progress: 29", "status: Bearbeite Datei b.tar", "status: Erzeuge Gesamtdatei", done,
+                        "enabled: LabelOpen ButtonOpen", "focus: ButtonOpen", "progress: 100",
+                        "enabled: ButtonBreak", "focus: ButtonBreak", "status: Prüfe Gesamtdatei", done,
+                        "enabled: LabelOpen ButtonOpen", "focus: ButtonOpen",
+                        "ask: Die Prüfung der Gesamtdatei hat 2 Fehler und 16 Warnungen gefunden. "
+                        "Prüfbericht öffnen?",
+                        "open: " + output_ + ".pruefbericht.html", "focus: ButtonOpen"}));
   EXPECT_NE(ReadFile(output_).find(kRecordA + "\r\n" + kRecordB + "\r\n"), std::string::npos);
+  EXPECT_NE(ReadFile(output_ + ".pruefbericht.html").find("<html"), std::string::npos);
+}
+
+TEST_F(FormWorkflowTest, NoBoxWhenTheCheckFindsNoErrors) {
+  ChooseFiles({Input("a.tar", "", "liesmich.txt", "nicht Teil des Exports")});
+  view_.answerYes = true;
+  form_->Click(ControlId::ButtonStart);
+
+  const Transcript& transcript = view_.Transcript();
+  ASSERT_GE(transcript.size(), 3u);
+  EXPECT_EQ(Transcript(transcript.end() - 3, transcript.end()),
+            Transcript({"status: Datei " + output_ + " erfolgreich erstellt.", "enabled: LabelOpen ButtonOpen",
+                        "focus: ButtonOpen"}));
+  EXPECT_TRUE(platform::FileExists(output_ + ".pruefbericht.html"));
+}
+
+// The total file is complete: "Abbrechen" during its check skips the rest
+// of the check, and the run stays a success.
+TEST_F(FormWorkflowTest, BreakDuringTheCheckSkipsIt) {
+  ChooseFiles({Input("a.tar", kRecordA)});
+  view_.answerYes = true;
+  view_.atPump = 1;
+  view_.onPump = [this] {
+    if (form_->status() == "Prüfe Gesamtdatei") return form_->Click(ControlId::ButtonBreak);
+    view_.atPump = 1;
+  };
+  form_->Click(ControlId::ButtonStart);
+
+  const Transcript& transcript = view_.Transcript();
+  ASSERT_GE(transcript.size(), 6u);
+  EXPECT_EQ(Transcript(transcript.end() - 6, transcript.end()),
+            Transcript({"enabled: ButtonBreak", "focus: ButtonBreak", "status: Prüfe Gesamtdatei",
+                        "status: Datei " + output_ + " erfolgreich erstellt.", "enabled: LabelOpen ButtonOpen",
+                        "focus: ButtonOpen"}));
+  EXPECT_EQ(form_->step(), JobStep::ChooseInputs);
+  EXPECT_TRUE(platform::FileExists(output_));
+  EXPECT_FALSE(platform::FileExists(output_ + ".pruefbericht.html"));
+}
+
+// A report that can't be written is no failure of the merge: the error box
+// names the report, the total file stays.
+TEST_F(FormWorkflowTest, CheckThatFailsLeavesTheTotalFile) {
+  const std::string report = output_ + ".pruefbericht.html";
+  platform::CreateFolders(report);
+  ChooseFiles({Input("a.tar", kRecordA)});
+  form_->Click(ControlId::ButtonStart);
+
+  const Transcript& transcript = view_.Transcript();
+  ASSERT_GE(transcript.size(), 5u);
+  EXPECT_EQ(Transcript(transcript.end() - 5, transcript.end() - 2),
+            Transcript({"status: Datei " + output_ + " erfolgreich erstellt.", "enabled: LabelOpen ButtonOpen",
+                        "focus: ButtonOpen"}));
+  EXPECT_TRUE(transcript.end()[-2].starts_with("error: Die Gesamtdatei wurde erstellt, aber ihr Prüfbericht " +
+                                               report + " konnte nicht geschrieben werden:\n" + report + ": "))
+      << transcript.end()[-2];
+  EXPECT_EQ(transcript.back(), "focus: ButtonOpen");
+  EXPECT_TRUE(platform::FileExists(output_));
 }
 
 // "Abbrechen" pressed while the first input is worked on: it is finished,

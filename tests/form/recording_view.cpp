@@ -70,6 +70,13 @@ std::string RecordingView::ChooseOutput(const SaveDialogSetup& setup) {
 
 void RecordingView::ShowError(const std::string& message) { Record("error: " + message); }
 
+bool RecordingView::AskYesNo(const std::string& question) {
+  Record("ask: " + question);
+  return answerYes;
+}
+
+void RecordingView::OpenWithSystem(const std::string& path) { Record("open: " + path); }
+
 void RecordingView::Close() { Record("close"); }
 
 }  // namespace kombiva::test

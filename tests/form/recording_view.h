@@ -11,12 +11,14 @@ namespace kombiva::test {
 // A view without a toolkit that writes down what the form shows, in order:
 // "status: ...", "progress: 17", "enabled: LabelSave ButtonSave" (the
 // enabled ones of the step controls, each time they change), "focus:
-// ButtonSave", "error: ...", "close". Dialogs answer from a script. Every
+// ButtonSave", "error: ...", "ask: ...", "open: ...", "close". Dialogs
+// answer from a script. Every
 // character is 8 pixels wide.
 class RecordingView : public FormView {
  public:
   std::vector<std::string> inputsToChoose;  // none: the user cancels
   std::string outputToChoose;               // empty: the user cancels
+  bool answerYes = false;                   // to every question box
   std::vector<OpenDialogSetup> openRequests;
   std::vector<SaveDialogSetup> saveRequests;
   // Called on the `atPump`th event pump from now on, counted from 1.
@@ -40,6 +42,8 @@ class RecordingView : public FormView {
   std::vector<std::string> ChooseInputs(const OpenDialogSetup& setup) override;
   std::string ChooseOutput(const SaveDialogSetup& setup) override;
   void ShowError(const std::string& message) override;
+  bool AskYesNo(const std::string& question) override;
+  void OpenWithSystem(const std::string& path) override;
   void Close() override;
 
  private:

@@ -29,6 +29,8 @@ class ScriptedDialogs : public Win32Dialogs {
   std::vector<std::string> ChooseInputs(HWND, const OpenDialogSetup&) override { return inputs; }
   std::string ChooseOutput(HWND, const SaveDialogSetup&) override { return output; }
   void ShowFailure(HWND, const std::string& message) override { failure = message; }
+  bool AskYesNo(HWND, const std::string&) override { return false; }
+  void OpenWithSystem(HWND, const std::string&) override {}
 };
 
 void AppendChunk(std::string& png, const char* type, const std::string& data) {

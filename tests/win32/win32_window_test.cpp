@@ -33,10 +33,16 @@ class ScriptedDialogs : public Win32Dialogs {
   std::vector<std::string> inputsToChoose;
   std::string outputToChoose;
   std::vector<std::string> failuresShown;
+  std::vector<std::string> questionsAsked;  // each answered Nein
 
   std::vector<std::string> ChooseInputs(HWND, const OpenDialogSetup&) override { return inputsToChoose; }
   std::string ChooseOutput(HWND, const SaveDialogSetup&) override { return outputToChoose; }
   void ShowFailure(HWND, const std::string& message) override { failuresShown.push_back(message); }
+  bool AskYesNo(HWND, const std::string& question) override {
+    questionsAsked.push_back(question);
+    return false;
+  }
+  void OpenWithSystem(HWND, const std::string&) override {}
 };
 
 void WriteFile(const std::string& path, const std::string& bytes) {
@@ -223,6 +229,9 @@ TEST_F(Win32WindowTest, WholeRunThroughEveryStep) {
   EXPECT_LE(PlaceOf(status).right, Scaled(20 + kStatusWidth));
   ExpectBackAtStep1();
   EXPECT_NE(ReadFile(output_).find(kRecordA + "\r\n" + kRecordB + "\r\n"), std::string::npos);
+  // The closings have no row in cashpointclosing.csv: the check's box asks.
+  EXPECT_EQ(dialogs_.questionsAsked, std::vector<std::string>{"Die Prüfung der Gesamtdatei hat 2 Fehler und 16 "
+                                                              "Warnungen gefunden. Prüfbericht öffnen?"});
 }
 
 // "Abbrechen" clicked through the message queue reaches the run in its

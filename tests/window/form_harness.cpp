@@ -19,6 +19,13 @@ QString ScriptedDialogs::ChooseOutput(QWidget&, const SaveDialogSetup& setup) {
 
 void ScriptedDialogs::ShowFailure(QWidget&, const QString& message) { failuresShown << message; }
 
+bool ScriptedDialogs::AskYesNo(QWidget&, const QString& question) {
+  questionsAsked << question;
+  return answerYes;
+}
+
+void ScriptedDialogs::OpenWithSystem(const QString& path) { filesOpened << path; }
+
 void RecordingForm::SetText(ControlId control, const std::string& text) {
   TForm1::SetText(control, text);
   if (control == ControlId::LabelStatus) transcript.push_back("status: " + StatusOf(*this));

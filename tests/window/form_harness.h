@@ -22,10 +22,15 @@ class ScriptedDialogs : public WindowDialogs {
   std::vector<OpenDialogSetup> openRequests;
   std::vector<SaveDialogSetup> saveRequests;
   QStringList failuresShown;
+  bool answerYes = false;  // to every question box
+  QStringList questionsAsked;
+  QStringList filesOpened;
 
   QStringList ChooseInputs(QWidget& window, const OpenDialogSetup& setup) override;
   QString ChooseOutput(QWidget& window, const SaveDialogSetup& setup) override;
   void ShowFailure(QWidget& window, const QString& message) override;
+  bool AskYesNo(QWidget& window, const QString& question) override;
+  void OpenWithSystem(const QString& path) override;
 };
 
 // The window, with what the form shows written down as the controls show it

@@ -58,6 +58,15 @@ class FormRunTest : public QObject {
   }
 
   std::string Success() const { return "status: Datei " + output_ + " erfolgreich erstellt."; }
+  // The check of the total file after a successful run, up to the box that
+  // these fixtures' errors bring (the focus is back after it).
+  Transcript CheckWithBox() const {
+    return {"step: " + kRunning, "status: Prüfe Gesamtdatei", Success(), "step: " + kStep1, "step: " + kStep1};
+  }
+  static Transcript Joined(Transcript first, const Transcript& second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+  }
 
  private slots:
   void initTestCase() {
@@ -80,15 +89,23 @@ class FormRunTest : public QObject {
     folders_.reset();
   }
 
-  void runOverThreeInputsWritesTheTotalFile() {
+  // The check after the run finds errors (the closings have no row in
+  // cashpointclosing.csv): the box asks, and Ja opens the report.
+  void runOverThreeInputsWritesTheTotalFileAndOffersItsReport() {
     PrepareJob({Input("a.tgz", kRecordA), Input("b.tgz", kRecordB), Input("c.tgz", kRecordC)});
+    dialogs_->answerYes = true;
     Click(*form_, "ButtonStart");
 
     QCOMPARE(dialogs_->failuresShown, QStringList());
-    QCOMPARE(form_->transcript, Transcript({"step: ButtonBreak", "progress: 12", "status: Bearbeite Datei a.tgz",
-                                           "progress: 25", "status: Bearbeite Datei b.tgz", "progress: 38",
-                                           "status: Bearbeite Datei c.tgz", "status: Erzeuge Gesamtdatei",
-                                           Success(), "step: " + kStep1, "progress: 100"}));
+    QCOMPARE(form_->transcript,
+             Joined({"step: ButtonBreak", "progress: 12", "status: Bearbeite Datei a.tgz", "progress: 25",
+                     "status: Bearbeite Datei b.tgz", "progress: 38", "status: Bearbeite Datei c.tgz",
+                     "status: Erzeuge Gesamtdatei", Success(), "step: " + kStep1, "progress: 100"},
+                    CheckWithBox()));
+    QCOMPARE(dialogs_->questionsAsked,
+             QStringList(QString::fromUtf8("Die Prüfung der Gesamtdatei hat 3 Fehler und 16 Warnungen gefunden. "
+                                           "Prüfbericht öffnen?")));
+    QCOMPARE(dialogs_->filesOpened, QStringList(QString::fromStdString(output_ + ".pruefbericht.html")));
     QCOMPARE(Listing(output_),
              std::string("allocation_groups.csv\nbusinesscases.csv\ngdpdu-01-09-2004.dtd\nindex.xml\n"
                          "itemamounts.csv\nreferences.csv\nsubitems.csv\n"));
@@ -145,7 +162,8 @@ class FormRunTest : public QObject {
 
     PrepareJob({Input("b.tgz", kRecordB)});
     Click(*form_, "ButtonStart");
-    QCOMPARE(form_->transcript.back(), std::string("progress: 100"));
+    QCOMPARE(form_->transcript.back(), std::string("step: " + kStep1));
+    QCOMPARE(StatusOf(*form_), Success().substr(std::string("status: ").size()));
     QCOMPARE(Member(output_, "businesscases.csv"), kBusinessCasesHeader + "\r\n" + kRecordB + "\r\n");
   }
 
@@ -154,18 +172,20 @@ class FormRunTest : public QObject {
   void secondJobInTheSameWindow() {
     PrepareJob({Input("a.tgz", kRecordA)});
     Click(*form_, "ButtonStart");
-    QCOMPARE(form_->transcript, Transcript({"step: ButtonBreak", "progress: 17", "status: Bearbeite Datei a.tgz",
-                                           "status: Erzeuge Gesamtdatei", Success(), "step: " + kStep1,
-                                           "progress: 100"}));
+    QCOMPARE(form_->transcript,
+             Joined({"step: ButtonBreak", "progress: 17", "status: Bearbeite Datei a.tgz",
+                     "status: Erzeuge Gesamtdatei", Success(), "step: " + kStep1, "progress: 100"},
+                    CheckWithBox()));
 
     PrepareJob({Input("b.tgz", kRecordB), Input("c.tgz", kRecordC)});
     QCOMPARE(StatusOf(*form_), std::string());
     QCOMPARE(ProgressOf(*form_).value(), 100);
     Click(*form_, "ButtonStart");
-    QCOMPARE(form_->transcript, Transcript({"step: ButtonBreak", "progress: 14", "status: Bearbeite Datei b.tgz",
-                                           "progress: 29", "status: Bearbeite Datei c.tgz",
-                                           "status: Erzeuge Gesamtdatei", Success(), "step: " + kStep1,
-                                           "progress: 100"}));
+    QCOMPARE(form_->transcript,
+             Joined({"step: ButtonBreak", "progress: 14", "status: Bearbeite Datei b.tgz", "progress: 29",
+                     "status: Bearbeite Datei c.tgz", "status: Erzeuge Gesamtdatei", Success(), "step: " + kStep1,
+                     "progress: 100"},
+                    CheckWithBox()));
     QCOMPARE(Member(output_, "businesscases.csv"),
              kBusinessCasesHeader + "\r\n" + kRecordB + "\r\n" + kRecordC + "\r\n");
   }

@@ -1,4 +1,5 @@
 // The real dialogs and error box, answered from inside their own event loop.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
@@ -149,6 +150,23 @@ class QtWindowDialogsTest : public QObject {
     });
     dialogs_.ShowFailure(window_, message);
     QCOMPARE(shown, message);
+  }
+
+  void questionBoxAnswersYesOrNo() {
+    const QString question = QString::fromUtf8("Prüfbericht öffnen?");
+    for (QMessageBox::StandardButton answer : {QMessageBox::Yes, QMessageBox::No}) {
+      QString shown;
+      QTimer::singleShot(0, &window_, [&shown, answer] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        QCOMPARE(box->icon(), QMessageBox::Question);
+        QVERIFY(box->button(QMessageBox::Yes) && box->button(QMessageBox::No));
+        shown = box->text();
+        box->button(answer)->click();
+      });
+      QCOMPARE(dialogs_.AskYesNo(window_, question), answer == QMessageBox::Yes);
+      QCOMPARE(shown, question);
+    }
   }
 };
 

@@ -98,10 +98,10 @@ int RunCheckCommand(const std::vector<std::string>& arguments) {
 
 void CheckAfterMerge(const std::string& totalFile, const check::Findings& runFindings, bool quiet) {
   try {
-    check::CheckOutcome outcome = check::CheckAndWriteReport(totalFile, runFindings);
-    if (quiet) return;
-    Print(stderr, "Prüfung: " + check::CountsText(outcome.errors, outcome.warnings, outcome.notes) +
-                      "; Prüfbericht " + outcome.reportPath + "\n");
+    std::optional<check::CheckOutcome> outcome = check::CheckAndWriteReport(totalFile, runFindings);
+    if (quiet || !outcome) return;
+    Print(stderr, "Prüfung: " + check::CountsText(outcome->errors, outcome->warnings, outcome->notes) +
+                      "; Prüfbericht " + outcome->reportPath + "\n");
   } catch (const std::exception& failure) {
     Print(stderr, std::string("kombiva-cli: the check of the total file failed: ") + failure.what() + "\n");
   }

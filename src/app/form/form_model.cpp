@@ -3,6 +3,7 @@
 #include <exception>
 #include <utility>
 
+#include "app/form/check_texts.h"
 #include "app/form/failure_text.h"
 #include "app/form/form_steps.h"
 #include "app/form/proposed_name.h"
@@ -55,9 +56,9 @@ void FormModel::Click(ControlId button) {
 }
 
 bool FormModel::CloseRequested() {
-  if (!job_.IsRunning()) return true;
+  if (!job_.IsRunning() && !checking_) return true;
   closeAfterRun_ = true;
-  job_.RequestStop();
+  ButtonBreakClick();
   return false;
 }
 
@@ -99,18 +100,63 @@ void FormModel::ButtonSaveClick() {
 }
 
 void FormModel::ButtonStartClick() {
+  bool wroteTotalFile = false;
   try {
     job_.RunJob(inputs_, output_);
+    wroteTotalFile = !job_.Stopped();
   } catch (const std::exception& failure) {
     ShowFailure(failure);
   }
+  if (wroteTotalFile) CheckTotalFile();
   if (closeAfterRun_) {
     closeAfterRun_ = false;
     view_.Close();
   }
 }
 
-void FormModel::ButtonBreakClick() { job_.RequestStop(); }
+void FormModel::ButtonBreakClick() {
+  if (checking_) {
+    checkStopRequested_ = true;
+  } else {
+    job_.RequestStop();
+  }
+}
+
+// The total file is complete before its check, so "Abbrechen" only skips
+// the check, and a failed check leaves the run a success: the status line
+// keeps the run's last text either way.
+void FormModel::CheckTotalFile() {
+  const std::string runStatus = status_;
+  ShowStep(JobStep::Running);
+  ShowStatus(check::kCheckingStatus);
+  checking_ = true;
+  checkStopRequested_ = false;
+  std::optional<check::CheckOutcome> outcome;
+  std::optional<std::string> failure;
+  try {
+    outcome = check::CheckAndWriteReport(output_, job_.RunFindings(), [this] {
+      PumpEvents();
+      return checkStopRequested_;
+    });
+  } catch (const std::exception& error) {
+    failure = CheckFailureText(check::ReportPathFor(output_), error.what());
+  }
+  checking_ = false;
+  ShowStatus(runStatus);
+  ShowStep(JobStep::ChooseInputs);
+  if (failure) {
+    view_.ShowError(*failure);
+    view_.SetFocus(FocusIn(step_));
+  } else if (outcome && outcome->errors > 0) {
+    OfferReport(*outcome);
+  }
+}
+
+// Warnings and notes alone are in the report, without a box.
+void FormModel::OfferReport(const check::CheckOutcome& outcome) {
+  if (view_.AskYesNo(OpenReportQuestion(outcome.errors, outcome.warnings))) view_.OpenWithSystem(outcome.reportPath);
+  view_.SetFocus(FocusIn(step_));
+}
 
 // The job has cleaned up behind the failure (a run has shown step 1 itself);
 // the user begins again at step 1. The focus comes back from the error box.

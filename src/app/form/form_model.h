@@ -6,6 +6,7 @@
 #include "app/form/form_view.h"
 #include "app/job.h"
 #include "app/run_channels.h"
+#include "check/total_file_report.h"
 #include "merge/number_format.h"
 
 namespace kombiva {
@@ -24,7 +25,8 @@ class FormModel : public RunChannels {
   // button of the current step does anything.
   void Click(ControlId button);
   // The user asks to close the window; true when it may close now. During a
-  // run it counts as "Abbrechen", and the window closes once the run ends.
+  // run or the check after it, it counts as "Abbrechen", and the window
+  // closes once they end.
   bool CloseRequested();
 
   void ShowStatus(const std::string& text) override;
@@ -41,6 +43,8 @@ class FormModel : public RunChannels {
   void ButtonSaveClick();
   void ButtonStartClick();
   void ButtonBreakClick();
+  void CheckTotalFile();
+  void OfferReport(const check::CheckOutcome& outcome);
   void ShowFailure(const std::exception& failure);
 
   FormView& view_;
@@ -51,6 +55,8 @@ class FormModel : public RunChannels {
   std::string status_;
   JobStep step_ = JobStep::ChooseInputs;
   bool closeAfterRun_ = false;
+  bool checking_ = false;
+  bool checkStopRequested_ = false;
   Job job_;
 };
 

@@ -49,6 +49,11 @@ class FormView {
   virtual std::string ChooseOutput(const SaveDialogSetup& setup) = 0;
   // The standard error box; returns when the user has closed it.
   virtual void ShowError(const std::string& message) = 0;
+  // A question box with the buttons Ja and Nein; true on Ja.
+  virtual bool AskYesNo(const std::string& question) = 0;
+  // Opens the file as the system opens it when double-clicked (an HTML
+  // report in the browser), and returns at once.
+  virtual void OpenWithSystem(const std::string& path) = 0;
   // Closes the window, which ends the program.
   virtual void Close() = 0;
 };

@@ -3,6 +3,7 @@
 #include "app/win32/win32_api.h"
 // After windows.h, which it needs.
 #include <commdlg.h>
+#include <shellapi.h>
 
 #include "platform/utf16_win32.h"
 
@@ -21,6 +22,13 @@ std::wstring FilterList(const std::vector<FileFilter>& filters) {
     list += ToUtf16(filter.description) + L'\0' + ToUtf16(filter.pattern) + L'\0';
   }
   return list + L'\0';
+}
+
+// The message boxes carry the window's title.
+std::wstring CaptionOf(HWND window) {
+  std::wstring caption(256, L'\0');
+  caption.resize(static_cast<size_t>(GetWindowTextW(window, caption.data(), static_cast<int>(caption.size()))));
+  return caption;
 }
 
 // Room for many long paths, as a multiple selection returns them in one.
@@ -85,9 +93,16 @@ std::string SystemDialogs::ChooseOutput(HWND window, const SaveDialogSetup& setu
 }
 
 void SystemDialogs::ShowFailure(HWND window, const std::string& message) {
-  std::wstring caption(256, L'\0');
-  caption.resize(static_cast<size_t>(GetWindowTextW(window, caption.data(), static_cast<int>(caption.size()))));
-  MessageBoxW(window, ToUtf16(message).c_str(), caption.c_str(), MB_OK | MB_ICONERROR);
+  MessageBoxW(window, ToUtf16(message).c_str(), CaptionOf(window).c_str(), MB_OK | MB_ICONERROR);
+}
+
+bool SystemDialogs::AskYesNo(HWND window, const std::string& question) {
+  return MessageBoxW(window, ToUtf16(question).c_str(), CaptionOf(window).c_str(), MB_YESNO | MB_ICONQUESTION) ==
+         IDYES;
+}
+
+void SystemDialogs::OpenWithSystem(HWND window, const std::string& path) {
+  ShellExecuteW(window, L"open", ToUtf16(path).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 }  // namespace kombiva

@@ -21,14 +21,20 @@ class Win32Dialogs {
   virtual std::string ChooseOutput(HWND window, const SaveDialogSetup& setup) = 0;
   // The system's message box with the error icon.
   virtual void ShowFailure(HWND window, const std::string& message) = 0;
+  // A message box with Ja and Nein; true on Ja.
+  virtual bool AskYesNo(HWND window, const std::string& question) = 0;
+  // Opens the file with the program Windows opens it with.
+  virtual void OpenWithSystem(HWND window, const std::string& path) = 0;
 };
 
-// The system's common dialogs and message box.
+// The system's common dialogs, message box and shell.
 class SystemDialogs : public Win32Dialogs {
  public:
   std::vector<std::string> ChooseInputs(HWND window, const OpenDialogSetup& setup) override;
   std::string ChooseOutput(HWND window, const SaveDialogSetup& setup) override;
   void ShowFailure(HWND window, const std::string& message) override;
+  bool AskYesNo(HWND window, const std::string& question) override;
+  void OpenWithSystem(HWND window, const std::string& path) override;
 };
 
 }  // namespace kombiva

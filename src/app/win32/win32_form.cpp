@@ -286,6 +286,10 @@ std::string Win32Form::ChooseOutput(const SaveDialogSetup& setup) { return dialo
 
 void Win32Form::ShowError(const std::string& message) { dialogs_.ShowFailure(window_, message); }
 
+bool Win32Form::AskYesNo(const std::string& question) { return dialogs_.AskYesNo(window_, question); }
+
+void Win32Form::OpenWithSystem(const std::string& path) { dialogs_.OpenWithSystem(window_, path); }
+
 void Win32Form::Close() { DestroyWindow(window_); }
 
 }  // namespace kombiva

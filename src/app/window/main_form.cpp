@@ -149,6 +149,12 @@ std::string TForm1::ChooseOutput(const SaveDialogSetup& setup) {
 
 void TForm1::ShowError(const std::string& message) { dialogs_.ShowFailure(*this, QString::fromStdString(message)); }
 
+bool TForm1::AskYesNo(const std::string& question) {
+  return dialogs_.AskYesNo(*this, QString::fromStdString(question));
+}
+
+void TForm1::OpenWithSystem(const std::string& path) { dialogs_.OpenWithSystem(QString::fromStdString(path)); }
+
 void TForm1::Close() { close(); }
 
 void TForm1::closeEvent(QCloseEvent* event) {

@@ -36,6 +36,8 @@ class TForm1 : public QWidget, public FormView {
   std::vector<std::string> ChooseInputs(const OpenDialogSetup& setup) override;
   std::string ChooseOutput(const SaveDialogSetup& setup) override;
   void ShowError(const std::string& message) override;
+  bool AskYesNo(const std::string& question) override;
+  void OpenWithSystem(const std::string& path) override;
   void Close() override;
 
  protected:

@@ -1,7 +1,9 @@
 #include "app/window/qt_window_dialogs.h"
 
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QUrl>
 
 namespace kombiva {
 
@@ -71,5 +73,12 @@ QString QtWindowDialogs::ChooseOutput(QWidget& window, const SaveDialogSetup& se
 void QtWindowDialogs::ShowFailure(QWidget& window, const QString& message) {
   QMessageBox::critical(&window, window.windowTitle(), message);
 }
+
+bool QtWindowDialogs::AskYesNo(QWidget& window, const QString& question) {
+  return QMessageBox::question(&window, window.windowTitle(), question, QMessageBox::Yes | QMessageBox::No,
+                               QMessageBox::Yes) == QMessageBox::Yes;
+}
+
+void QtWindowDialogs::OpenWithSystem(const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
 
 }  // namespace kombiva

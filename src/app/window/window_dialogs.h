@@ -23,6 +23,10 @@ class WindowDialogs {
   virtual QString ChooseOutput(QWidget& window, const SaveDialogSetup& setup) = 0;
   // The standard error box.
   virtual void ShowFailure(QWidget& window, const QString& message) = 0;
+  // A question box with Ja and Nein; true on Ja.
+  virtual bool AskYesNo(QWidget& window, const QString& question) = 0;
+  // Opens the file with the program the desktop opens it with.
+  virtual void OpenWithSystem(const QString& path) = 0;
 };
 
 }  // namespace kombiva
