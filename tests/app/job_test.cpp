@@ -592,6 +592,18 @@ TEST_F(RunFailureTest, AWriteErrorWhileUnpackingNamesReasonAndFileWritten) {
   EXPECT_EQ(message, "Stream write error: File too large (" + work + "temp2/lines.csv)");
 }
 
+// The run's findings, a line each: rule, input (without its folder), text.
+std::string NotedFindingsOf(const Job& job, const std::string& inputFolder) {
+  std::string noted;
+  for (const auto* group : job.RunFindings().Groups()) {
+    for (const auto& place : group->places) {
+      noted += std::string(check::RuleFor(place.rule).name) + " " + place.file.substr(inputFolder.size()) + ": " +
+               place.text + "\n";
+    }
+  }
+  return noted;
+}
+
 // What the run notes for the Prüfbericht: an input chosen twice (the same
 // bytes under another name), an input without files, files that are not
 // part of the export (not the input's own index.xml and DTD), and which of
@@ -604,12 +616,7 @@ TEST_F(RunTest, RunFindingsNoteWhatTheMergeAcceptsQuietly) {
   std::string empty = in + "empty.tar";
   WriteFile(empty, std::string(10240, '\0'));  // a TAR file without entries
   Run({first, DayExport(2), copy, empty}, out);
-  std::string noted;
-  for (const auto* group : job->RunFindings().Groups()) {
-    for (const auto& place : group->places) {
-      noted += std::string(check::RuleFor(place.rule).name) + " " + place.file.substr(in.size()) + ": " + place.text + "\n";
-    }
-  }
+  std::string noted = NotedFindingsOf(*job, in);
   EXPECT_EQ(noted,
             "input-empty empty.tar: Die Eingabedatei enthält keine Dateien\n"
             "file-left-out day1.tgz: notes.txt ausgelassen\n"
@@ -641,12 +648,7 @@ TEST_F(RunTest, RunFindingsNoteWhatTheUnpackingAcceptsQuietly) {
                        TarEntry("businesscases.csv", TFileType::ftNormal,
                                 kBusinessHeader + BusinessRecord(1) + "\x1A" + BusinessRecord(2)));
   Run({input}, out);
-  std::string noted;
-  for (const auto* group : job->RunFindings().Groups()) {
-    for (const auto& place : group->places) {
-      noted += std::string(check::RuleFor(place.rule).name) + " " + place.file.substr(in.size()) + ": " + place.text + "\n";
-    }
-  }
+  std::string noted = NotedFindingsOf(*job, in);
   EXPECT_EQ(noted,
             "input-unterminated odd.tar: Die TAR-Daten enden ohne Endemarke; die Datei ist vielleicht unvollständig\n"
             "entry-skipped odd.tar: ../x.csv übersprungen\n"
