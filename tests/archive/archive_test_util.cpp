@@ -43,6 +43,16 @@ std::string DataBlocks(const std::string& data) {
 
 std::string EndMarker() { return std::string(2 * kBlockSize, '\0'); }
 
+std::string NoiseBytes(size_t size, uint32_t seed) {
+  std::string bytes(size, '\0');
+  uint32_t state = seed;
+  for (char& byte : bytes) {
+    state = state * 1103515245 + 12345;
+    byte = static_cast<char>(state >> 24);
+  }
+  return bytes;
+}
+
 std::string ErrorOf(const std::function<void()>& action) {
   try {
     action();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ std::string HeaderBlock(const std::string& name, char typeflag, int64_t size);
 // Data padded with zeros to whole blocks.
 std::string DataBlocks(const std::string& data);
 std::string EndMarker();
+// Bytes that don't compress, the same for the same seed.
+std::string NoiseBytes(size_t size, uint32_t seed = 12345);
 
 // The message of the Error that `action` throws, or "no error".
 std::string ErrorOf(const std::function<void()>& action);

@@ -117,20 +117,8 @@ TEST(ExtractGZipTest, AFolderEntryWithoutSlashBlocksALaterEntryBelowIt) {
   EXPECT_EQ(TreeListing(folder / "out"), "dir=\n");
 }
 
-// Bytes that don't compress, so that a cut in the compressed stream falls
-// in about the same place of the content.
-std::string NoiseBytes(size_t size) {
-  std::string bytes(size, '\0');
-  uint32_t state = 12345;
-  for (char& byte : bytes) {
-    state = state * 1103515245 + 12345;
-    byte = static_cast<char>(state >> 24);
-  }
-  return bytes;
-}
-
 TEST(ExtractGZipTest, AnInputCutInsideTheThirdEntryFailsAfterCreatingIt) {
-  std::string third = NoiseBytes(300000);
+  std::string third = test::NoiseBytes(300000);
   std::string archive = WriterArchive({{"a.csv", "aa"}, {"b.csv", "bb"}, {"c.csv", third}});
   std::string cut = archive.substr(0, 5 * 512 + 200000);
   ScratchFolder plain;

@@ -113,16 +113,6 @@ TEST(UntrustedInputTest, ASkippedEntryRunningPastTheEndFailsLikeACut) {
   }
 }
 
-std::string Noise(size_t size) {
-  std::string bytes(size, '\0');
-  uint32_t state = 7;
-  for (char& byte : bytes) {
-    state = state * 1103515245 + 12345;
-    byte = static_cast<char>(state >> 24);
-  }
-  return bytes;
-}
-
 // The limits scaled down: 1 MiB and 100 times the compressed size.
 TEST(UntrustedInputTest, ADecompressionBombFailsAsItCrossesTheLine) {
   UnpackOptions options;
@@ -136,7 +126,7 @@ TEST(UntrustedInputTest, ADecompressionBombFailsAsItCrossesTheLine) {
 
   // Large but compressing little, as a TSE's own TAR file does: it passes.
   ScratchFolder real;
-  std::string noise = Noise(3 << 20);
+  std::string noise = test::NoiseBytes(3 << 20, 7);
   EXPECT_EQ(Unpack(real, Gzip(WriterArchive({{"tse.tar", noise}})), options), "no error");
   EXPECT_EQ(test::ReadFile(real / "out/tse.tar"), noise);
   // Under the minimum, however well it compresses.
