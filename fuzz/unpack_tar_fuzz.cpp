@@ -6,9 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "archive/input_stream.h"
+#include "archive/extract_gzip.h"
 #include "archive/stream.h"
-#include "archive/tar_unpacking.h"
 #include "base/error.h"
 #include "fuzz_check.h"
 #include "memory_unpack_target.h"
@@ -38,13 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kombiva::MemoryStream raw(compressed ? Gzip(archive) : archive);
   kombiva::fuzz::MemoryUnpackTarget target;
   int entries = 0;
-  kombiva::UnpackObserver observer;
-  observer.entryDone = [&](const kombiva::TTarDirRec&, kombiva::EntryOutcome) { ++entries; };
+  kombiva::UnpackOptions options;
+  options.limits = {int64_t{1} << 20, 100};
+  options.observer.entryDone = [&](const kombiva::TTarDirRec&, kombiva::EntryOutcome) { ++entries; };
   try {
-    kombiva::UnpackLimits limits{int64_t{1} << 20, 100};
-    kombiva::InputStream content(raw, "input", limits);
-    kombiva::UnpackTar(content, target, "input", observer);
-    FUZZ_CHECK(!content.Damaged());
+    kombiva::UnpackInput(raw, target, "input", options);
   } catch (const kombiva::Error&) {
     // A refused input; what counts is that it was refused cleanly.
   }

@@ -9,6 +9,10 @@ build=$1
 seconds=$2
 source_folder=$(cd "$(dirname "$0")/.." && pwd)
 failed=0
+# The line reader's target writes a scratch file on every run: in memory
+# (tmpfs) that runs about three times as fast as on a disk.
+scratch=${TMPDIR:-/tmp}
+[ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ] && scratch=/dev/shm
 
 for program in "$build"/bin/fuzz_*; do
   target=${program##*/fuzz_}
@@ -16,7 +20,7 @@ for program in "$build"/bin/fuzz_*; do
   mkdir -p "$work/corpus" "$work/findings"
   cp -n "$source_folder/fuzz/corpus/$target/"* "$work/corpus/" 2>/dev/null || true
   echo "fuzz: $target for $seconds s"
-  if ! (cd "$work" && TMPDIR="${TMPDIR:-/tmp}" "$OLDPWD/$program" -max_total_time="$seconds" -max_len=8192 \
+  if ! (cd "$work" && TMPDIR="$scratch" "$OLDPWD/$program" -max_total_time="$seconds" -max_len=8192 \
           -print_final_stats=1 -artifact_prefix=findings/ corpus >log.txt 2>&1); then
     failed=1
     echo "fuzz: $target found a failing input; see $work/log.txt" >&2

@@ -28,17 +28,21 @@ void ReadToEnd(InputStream& content) {
 
 }  // namespace
 
-void ExtractGZip(const std::string& gzipfilename, const std::string& BasePath, const UnpackOptions& options) {
-  platform::File input = OpenInput(gzipfilename);
-  FileStream raw(input);
-  InputStream content(raw, gzipfilename, options.limits);
-  FolderUnpackTarget target(BasePath);
-  UnpackTar(content, target, gzipfilename, options.observer);
+void UnpackInput(Stream& raw, UnpackTarget& target, const std::string& inputName, const UnpackOptions& options) {
+  InputStream content(raw, inputName, options.limits);
+  UnpackTar(content, target, inputName, options.observer);
   if (content.Compressed()) ReadToEnd(content);
   // What came before the damage is unpacked as far as it goes, but an
   // input that lost its end must never pass for a complete one: entries
   // behind the damage would be missing from the total file without a word.
-  if (content.Damaged()) throw DamagedGzipFile(gzipfilename);
+  if (content.Damaged()) throw DamagedGzipFile(inputName);
+}
+
+void ExtractGZip(const std::string& gzipfilename, const std::string& BasePath, const UnpackOptions& options) {
+  platform::File input = OpenInput(gzipfilename);
+  FileStream raw(input);
+  FolderUnpackTarget target(BasePath);
+  UnpackInput(raw, target, gzipfilename, options);
 }
 
 }  // namespace kombiva
