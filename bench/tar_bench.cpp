@@ -26,6 +26,7 @@
 #include "archive/create_tar_archive.h"
 #include "bench_util.h"
 #include "archive/extract_gzip.h"
+#include "archive/file_entry.h"
 #include "archive/stream.h"
 #include "archive/tar_writer.h"
 #include "platform/file.h"
@@ -113,7 +114,7 @@ void WriteFoldered(const FileSet& set, const std::string& tar) {
   }
   std::sort(names.begin(), names.end());
   for (size_t i = 0; i < names.size(); ++i) {
-    writer.AddFile(set.folder + names[i], "day" + std::to_string(1000 + i / 20) + "/" + names[i]);
+    AddFile(writer, set.folder + names[i], "day" + std::to_string(1000 + i / 20) + "/" + names[i]);
   }
   writer.Finalize();
   file.Close();

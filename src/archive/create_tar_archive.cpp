@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "archive/archive_errors.h"
+#include "archive/file_entry.h"
 #include "archive/stream.h"
 #include "archive/tar_writer.h"
 #include "archive/temporary_file.h"
@@ -49,7 +50,7 @@ void WriteArchive(Stream& target, const std::string& folder, const std::vector<s
   TTarWriter writer(target);
   for (const std::string& name : names) {
     if (betweenFiles) betweenFiles();
-    writer.AddFile(folder + name, name);
+    AddFile(writer, folder + name, name);
   }
   writer.Finalize();
 }

@@ -5,8 +5,6 @@
 
 #include "archive/archive_errors.h"
 #include "archive/tar_header.h"
-#include "platform/file.h"
-#include "platform/file_system.h"
 
 namespace kombiva {
 namespace {
@@ -14,14 +12,6 @@ namespace {
 // Data goes out in large writes, each a whole number of blocks.
 constexpr int64_t kCopyChunk = int64_t{1} << 20;
 static_assert(kCopyChunk % kBlockSize == 0);
-
-platform::File OpenSourceFile(const std::string& path) {
-  try {
-    return platform::File(path, platform::File::Mode::Read);
-  } catch (const platform::OsError& error) {
-    throw UnableToOpenFile(path, error);
-  }
-}
 
 }  // namespace
 
@@ -35,14 +25,6 @@ TTarWriter::~TTarWriter() {
   } catch (...) {
     // Released on the way out of a failure; that failure is what counts.
   }
-}
-
-void TTarWriter::AddFile(const std::string& Filename, const std::string& TarFilename) {
-  TDateTime time = FileTimeGMT(Filename);
-  std::string name = ConvertFilename(TarFilename.empty() ? Filename : TarFilename);
-  platform::File file = OpenSourceFile(Filename);
-  FileStream source(file);
-  AddStream(source, name, time);
 }
 
 void TTarWriter::AddStream(Stream& stream, const std::string& TarFilename, TDateTime FileDateGmt) {
@@ -88,12 +70,6 @@ std::string ConvertFilename(const std::string& name) {
   std::string converted = name;
   std::replace(converted.begin(), converted.end(), '\\', '/');
   return converted;
-}
-
-TDateTime FileTimeGMT(const std::string& path) {
-  auto time = platform::LastWriteTime(path);
-  if (!time) return kZeroDateTime;
-  return TDateTime{std::chrono::seconds{time->seconds} + std::chrono::milliseconds{time->milliseconds}};
 }
 
 }  // namespace kombiva

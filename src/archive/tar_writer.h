@@ -31,10 +31,6 @@ class TTarWriter {
   TTarWriter(const TTarWriter&) = delete;
   TTarWriter& operator=(const TTarWriter&) = delete;
 
-  // Adds the file as a regular entry named TarFilename, or Filename if that
-  // is empty, with "\" turned into "/". Throws "Unable to open file ..." if
-  // the file can't be opened; nothing of the entry is written then.
-  void AddFile(const std::string& Filename, const std::string& TarFilename = {});
   // Adds the stream's bytes from its position to its end as a regular entry.
   void AddStream(Stream& stream, const std::string& TarFilename, TDateTime FileDateGmt);
   // Writes the end marker, two zero blocks.
@@ -51,7 +47,5 @@ class TTarWriter {
 
 // Replaces every "\" by "/".
 std::string ConvertFilename(const std::string& name);
-// The file's last write time in UTC, or kZeroDateTime if there is no such file.
-TDateTime FileTimeGMT(const std::string& path);
 
 }  // namespace kombiva

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/file_entry.h"
 #include "archive/tar_header.h"
 #include "archive/tar_writer.h"
 #include "archive_test_util.h"
@@ -54,7 +55,7 @@ TEST(TarWriterTest, TheEndMarkerIsWrittenOnceWithOrWithoutFinalize) {
     TTarWriter writer(failed);
     MemoryStream data("abc");
     writer.AddStream(data, "a.csv", kZeroDateTime);
-    writer.AddFile("/nonexistent/folder/b.csv");
+    AddFile(writer, "/nonexistent/folder/b.csv");
   });
   EXPECT_EQ(message.rfind("Unable to open file \"/nonexistent/folder/b.csv\": ", 0), 0u) << message;
   EXPECT_EQ(failed.Bytes().size(), 512u + 512 + 1024);
@@ -85,7 +86,7 @@ TEST(TarWriterTest, AddFileTakesTheFilesBytesAndTime) {
 
   MemoryStream archive;
   TTarWriter writer(archive);
-  writer.AddFile(folder / "lines.csv", "sub\\lines.csv");
+  AddFile(writer, folder / "lines.csv", "sub\\lines.csv");
   writer.Finalize();
   EXPECT_EQ(test::ReaderListing(archive.Bytes()), "sub/lines.csv|5|0|ok|a;b\r\n\n");
   EXPECT_EQ(archive.Bytes().substr(136, 12), "14524770400 ");
@@ -96,7 +97,7 @@ TEST(TarWriterTest, AFileThatCantBeOpenedWritesNothingOfItsEntry) {
   MemoryStream archive;
   TTarWriter writer(archive);
   std::string missing = folder / "missing.csv";
-  EXPECT_EQ(ErrorOf([&] { writer.AddFile(missing); }),
+  EXPECT_EQ(ErrorOf([&] { AddFile(writer, missing); }),
             "Unable to open file \"" + missing + "\": " +
                 test::OsText("No such file or directory", platform::win::kFileNotFound));
   EXPECT_EQ(archive.Size(), 0);
