@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "archive/archive_errors.h"
 #include "archive/tar_header.h"
 
 namespace kombiva {
