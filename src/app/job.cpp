@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "app/run_findings.h"
@@ -62,6 +63,10 @@ struct Job::State {
   bool running = false;
   bool stopped = false;
   check::Findings runFindings;
+  struct {
+    std::string folder;                                  // the result folder as named on disk
+    std::unordered_map<std::string, std::string> names;  // by upper-case name
+  } tarFilesInResult;
 
   // The job state; the header flags are numbered from 1.
   bool UserBreak = false;
@@ -74,12 +79,13 @@ struct Job::State {
 
   void AcquireWorkingFolders();
   void RefuseOutputInWorkingFolders(const std::string& output) const;
-  void RefuseUnsuitableInputs(const std::vector<std::string>& inputs, const std::string& output) const;
+  // Returns the inputs' sizes, -1 where unknown.
+  std::vector<int64_t> RefuseUnsuitableInputs(const std::vector<std::string>& inputs, const std::string& output) const;
   void CheckInterruption() const;
   UnpackOptions UnpackingOptions(const std::string& input);
   void TakeCertificate(const std::string& lastInput);
   void ProcessInput(const std::string& input);
-  void CopyFirstTarFile(const std::vector<platform::FolderEntry>& unpacked) const;
+  void CopyFirstTarFile(const std::vector<platform::FolderEntry>& unpacked);
   void MergeExportFiles(const std::vector<platform::FolderEntry>& unpacked);
   void AddMissingOptionalFiles() const;
   void WriteTotalFile(const std::string& output);
@@ -108,6 +114,7 @@ void Job::PrepareJob() {
   s.MaxBar = 0;
   s.CountBar = 0;
   s.runFindings = {};
+  s.tarFilesInResult = {};
   s.AcquireWorkingFolders();
   try {
     PrepareWorkingFolders(s.paths(), s.settings.dataFolder);
@@ -127,8 +134,7 @@ void Job::RunJob(const std::vector<std::string>& inputs, const std::string& outp
   try {
     s.channels.ShowStep(JobStep::Running);
     s.RefuseOutputInWorkingFolders(output);
-    s.RefuseUnsuitableInputs(inputs, output);
-    NoteRepeatedInputs(inputs, s.runFindings);
+    NoteRepeatedInputs(inputs, s.RefuseUnsuitableInputs(inputs, output), s.runFindings);
     concerned = inputs.back();
     s.TakeCertificate(inputs.back());
     s.MaxBar = static_cast<int32_t>(inputs.size()) + 5;
@@ -207,14 +213,23 @@ void Job::State::RefuseOutputInWorkingFolders(const std::string& output) const {
 
 // Refused before anything is unpacked: reading a FIFO or a device would
 // hang or never end, and an output that is one of the inputs would replace it.
-void Job::State::RefuseUnsuitableInputs(const std::vector<std::string>& inputs, const std::string& output) const {
+// One look at each input tells its kind, its size and whether it is the
+// output; the output is looked at once.
+std::vector<int64_t> Job::State::RefuseUnsuitableInputs(const std::vector<std::string>& inputs,
+                                                        const std::string& output) const {
+  platform::PathFacts target = platform::FactsOf(output);
+  std::vector<int64_t> sizes;
   for (const auto& input : inputs) {
-    platform::PathKind kind = platform::KindOf(input);
-    if (kind == platform::PathKind::Folder || kind == platform::PathKind::Other) throw NotARegularFile(input);
-    if (platform::SameFile(input, output)) {
+    platform::PathFacts facts = platform::FactsOf(input);
+    if (facts.kind == platform::PathKind::Folder || facts.kind == platform::PathKind::Other) {
+      throw NotARegularFile(input);
+    }
+    if (platform::SameFile(facts, target)) {
       throw Error("The total file " + output + " would replace the input " + input + ". Choose another name.");
     }
+    sizes.push_back(facts.size);
   }
+  return sizes;
 }
 
 void Job::State::CheckInterruption() const {
@@ -246,7 +261,9 @@ void Job::State::ProcessInput(const std::string& input) {
   ++CountBar;
   channels.ShowProgress(ProgressPercent(CountBar, MaxBar));
   channels.ShowStatus("Bearbeite Datei " + BareName(input));
-  ExtractGZip(input, paths().temp, UnpackingOptions(input));
+  UnpackOptions options = UnpackingOptions(input);
+  options.targetHolds = {kWorkingFolderMarker};  // emptied by the preparation and after each input
+  ExtractGZip(input, paths().temp, options);
   channels.PumpEvents();
   // What the input brought; neither step below adds to it.
   auto unpacked = platform::ListFolder(paths().temp);
@@ -263,9 +280,15 @@ void Job::State::ProcessInput(const std::string& input) {
 
 // A TAR file that an export carries (the TSE's own export) goes into the
 // total file unchanged. Names are taken in the order Windows lists them.
-void Job::State::CopyFirstTarFile(const std::vector<platform::FolderEntry>& unpacked) const {
+// Only these copies put TAR files into the result folder, so the job knows
+// their names there and needn't search the folder for other letter case.
+void Job::State::CopyFirstTarFile(const std::vector<platform::FolderEntry>& unpacked) {
   std::optional<std::string> first = FirstTarFile(unpacked);
-  if (first) CopyIntoWorkingFolder(paths().temp + *first, paths().result + *first);
+  if (!first) return;
+  if (tarFilesInResult.folder.empty()) tarFilesInResult.folder = platform::NativePath(paths().result);
+  auto known = tarFilesInResult.names.try_emplace(platform::UpperCaseName(*first), *first).first;
+  CopyIntoWorkingFolder(paths().temp + *first, tarFilesInResult.folder + known->second,
+                        platform::File::Lookup::AsWritten);
 }
 
 // A name is found regardless of letter case.

@@ -26,14 +26,6 @@ bool IsReplacedDataFile(const std::string& name) {
   return platform::SameName(name, "index.xml") || platform::SameName(name, "gdpdu-01-09-2004.dtd");
 }
 
-int64_t SizeOf(const std::string& path) {
-  try {
-    return platform::File(path, platform::File::Mode::Read).Size();
-  } catch (const platform::OsError&) {
-    return -1;  // the run itself reports what it can't read
-  }
-}
-
 bool SameContent(const std::string& a, const std::string& b) {
   try {
     platform::File first(a, platform::File::Mode::Read);
@@ -61,10 +53,11 @@ std::optional<std::string> FirstTarFile(const std::vector<platform::FolderEntry>
 }
 
 // Only inputs of equal size are compared, so most runs read nothing twice.
-void NoteRepeatedInputs(const std::vector<std::string>& inputs, check::Findings& findings) {
+void NoteRepeatedInputs(const std::vector<std::string>& inputs, const std::vector<int64_t>& sizes,
+                        check::Findings& findings) {
   std::map<int64_t, std::vector<size_t>> bySize;
   for (size_t i = 0; i < inputs.size(); ++i) {
-    if (int64_t size = SizeOf(inputs[i]); size >= 0) bySize[size].push_back(i);
+    if (sizes[i] >= 0) bySize[sizes[i]].push_back(i);
   }
   std::vector<bool> repeated(inputs.size(), false);
   for (const auto& [size, group] : bySize) {

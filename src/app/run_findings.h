@@ -17,7 +17,9 @@ std::optional<std::string> FirstTarFile(const std::vector<platform::FolderEntry>
 
 // What the run notices about its inputs and the merge accepts quietly, for
 // the Prüfbericht: inputs chosen twice (the same content, whatever the name).
-void NoteRepeatedInputs(const std::vector<std::string>& inputs, check::Findings& findings);
+// `sizes` holds each input's size, -1 where it isn't known.
+void NoteRepeatedInputs(const std::vector<std::string>& inputs, const std::vector<int64_t>& sizes,
+                        check::Findings& findings);
 
 // An input that holds no files, files that are not part of the export, and
 // several TAR files (which one went in). Each input's own index.xml and DTD

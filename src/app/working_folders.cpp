@@ -102,9 +102,9 @@ void RemoveWorkingFolders(const WorkingPaths& paths) {
   DeleteFolder(paths.result);
 }
 
-void CopyIntoWorkingFolder(const std::string& from, const std::string& to) {
+void CopyIntoWorkingFolder(const std::string& from, const std::string& to, platform::File::Lookup targetLookup) {
   try {
-    platform::CopyFileReplacing(from, to);
+    platform::CopyFileReplacing(from, to, targetLookup);
   } catch (const platform::OsError& error) {
     throw Error("Unable to copy file \"" + from + "\" to \"" + to + "\": " + error.text());
   }

@@ -42,8 +42,9 @@ void DeleteFolder(const std::string& FolderName);
 void RemoveWorkingFolders(const WorkingPaths& paths);
 
 // Copies a file into a working folder. Throws kombiva::Error naming the
-// file and the system's reason.
-void CopyIntoWorkingFolder(const std::string& from, const std::string& to);
+// file and the system's reason. `targetLookup` as for platform::File.
+void CopyIntoWorkingFolder(const std::string& from, const std::string& to,
+                           platform::File::Lookup targetLookup = platform::File::Lookup::IgnoringCase);
 
 // Where the window's working folders go: beside the program where the lock
 // file can be created, otherwise in the user's own folder.

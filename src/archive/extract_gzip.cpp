@@ -41,7 +41,7 @@ void UnpackInput(Stream& raw, UnpackTarget& target, const std::string& inputName
 void ExtractGZip(const std::string& gzipfilename, const std::string& BasePath, const UnpackOptions& options) {
   platform::File input = OpenInput(gzipfilename);
   FileStream raw(input);
-  FolderUnpackTarget target(BasePath);
+  FolderUnpackTarget target(BasePath, options.targetHolds);
   UnpackInput(raw, target, gzipfilename, options);
 }
 

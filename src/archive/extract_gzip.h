@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "archive/input_stream.h"
 #include "archive/stream.h"
@@ -12,6 +14,8 @@ namespace kombiva {
 struct UnpackOptions {
   UnpackLimits limits;
   UnpackObserver observer;
+  // Set by a caller that keeps the target folder: the files it holds.
+  std::optional<std::vector<std::string>> targetHolds;
 };
 
 // Unpacks an input's bytes, read from `raw`'s start, into `target`: gzip

@@ -32,13 +32,18 @@ class DiskFile : public UnpackedFile {
 
 }  // namespace
 
-FolderUnpackTarget::FolderUnpackTarget(std::string BasePath) : basePath_(std::move(BasePath)) {}
+FolderUnpackTarget::FolderUnpackTarget(std::string BasePath, std::optional<std::vector<std::string>> baseHolds)
+    : basePath_(std::move(BasePath)), baseHolds_(std::move(baseHolds)) {}
 
 const std::string& FolderUnpackTarget::Base() {
   if (base_.empty()) {
     platform::CreateFolders(basePath_);
     base_ = platform::NativePath(basePath_);
     if (base_.empty() || (base_.back() != '/' && base_.back() != '\\')) base_ += platform::kPathSeparator;
+    if (baseHolds_) {
+      FolderIndex& index = folders_[base_];
+      for (const std::string& name : *baseHolds_) index.emplace(platform::UpperCaseName(name), Known{name, false});
+    }
   }
   return base_;
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "archive/stream.h"
 
@@ -38,7 +40,9 @@ class UnpackTarget {
 class FolderUnpackTarget : public UnpackTarget {
  public:
   // `BasePath` ends in a separator; it is created with the first entry.
-  explicit FolderUnpackTarget(std::string BasePath);
+  // A caller that keeps the folder itself may tell the files it holds, and
+  // so spare listing it.
+  explicit FolderUnpackTarget(std::string BasePath, std::optional<std::vector<std::string>> baseHolds = {});
 
   void CreateFolders(std::span<const std::string> parts) override;
   std::unique_ptr<UnpackedFile> CreateFile(std::span<const std::string> parts,
@@ -63,6 +67,7 @@ class FolderUnpackTarget : public UnpackTarget {
   const std::string& Base();
 
   std::string basePath_;
+  std::optional<std::vector<std::string>> baseHolds_;
   std::string base_;  // resolved once created
   std::unordered_map<std::string, FolderIndex> folders_;
 };

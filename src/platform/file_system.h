@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file.h"
+
 namespace kombiva::platform {
 
 // Paths given to this layer may use "/" and "\" alike and repeated separators;
@@ -43,11 +45,24 @@ bool IsReadOnlyFile(std::string_view path);
 // folder (a FIFO, a pipe, a device such as /dev/null or Windows' NUL and
 // CON) is Other: reading it may block or deliver endless bytes.
 enum class PathKind { Missing, File, Folder, Other };
-PathKind KindOf(std::string_view path);
 
-// Whether two paths name one file (through links, other letter case or
-// another spelling alike). False when either is missing.
-bool SameFile(std::string_view a, std::string_view b);
+// What one look at a path tells: its kind, a file's size, and an identity
+// that every name of one file shares (through links, other letter case or
+// another spelling alike).
+struct PathFacts {
+  PathKind kind = PathKind::Missing;
+  int64_t size = -1;  // a file's, where the system tells it
+  bool identified = false;
+  uint64_t volume = 0;
+  uint64_t index = 0;
+};
+PathFacts FactsOf(std::string_view path);
+inline PathKind KindOf(std::string_view path) { return FactsOf(path).kind; }
+
+// Whether both name one file. False when either is missing.
+inline bool SameFile(const PathFacts& a, const PathFacts& b) {
+  return a.identified && b.identified && a.volume == b.volume && a.index == b.index;
+}
 
 bool CreateFolders(std::string_view path);  // creates missing parents too
 // One folder, its name taken as written; its parent must exist.
@@ -56,7 +71,9 @@ bool RemoveFile(std::string_view path);     // a read-only file stays, as on Win
 bool RemoveEmptyFolder(std::string_view path);
 bool CopyFileOver(std::string_view from, std::string_view to);  // replaces `to`
 // CopyFileOver, throwing OsError with the path of the file that failed.
-void CopyFileReplacing(std::string_view from, std::string_view to);
+// A caller that knows `to` is named on disk as written (or is new) says so
+// with AsWritten.
+void CopyFileReplacing(std::string_view from, std::string_view to, File::Lookup targetLookup = File::Lookup::IgnoringCase);
 
 // Removes a file unless an open File holds its lock (File::TryLock) or, on
 // Windows, any program has it open.

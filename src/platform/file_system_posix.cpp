@@ -121,17 +121,16 @@ bool CreateFolders(std::string_view path) {
 
 bool CreateFolderAsWritten(std::string_view path) { return ::mkdir(std::string(path).c_str(), 0777) == 0; }
 
-PathKind KindOf(std::string_view path) {
+PathFacts FactsOf(std::string_view path) {
   struct stat info;
-  if (!StatIgnoringCase(path, info)) return PathKind::Missing;
-  if (S_ISREG(info.st_mode)) return PathKind::File;
-  return S_ISDIR(info.st_mode) ? PathKind::Folder : PathKind::Other;
-}
-
-bool SameFile(std::string_view a, std::string_view b) {
-  struct stat first, second;
-  return StatIgnoringCase(a, first) && StatIgnoringCase(b, second) && first.st_dev == second.st_dev &&
-         first.st_ino == second.st_ino;
+  if (!StatIgnoringCase(path, info)) return {};
+  PathFacts facts;
+  facts.kind = S_ISREG(info.st_mode) ? PathKind::File : S_ISDIR(info.st_mode) ? PathKind::Folder : PathKind::Other;
+  if (facts.kind == PathKind::File) facts.size = info.st_size;
+  facts.identified = true;
+  facts.volume = info.st_dev;
+  facts.index = info.st_ino;
+  return facts;
 }
 
 bool RemoveFile(std::string_view path) {
@@ -156,9 +155,9 @@ bool CopyFileOver(std::string_view from, std::string_view to) {
   }
 }
 
-void CopyFileReplacing(std::string_view from, std::string_view to) {
+void CopyFileReplacing(std::string_view from, std::string_view to, File::Lookup targetLookup) {
   File source(from, File::Mode::Read);
-  File target(to, File::Mode::Create);
+  File target(to, File::Mode::Create, targetLookup);
   std::string buffer(1 << 16, '\0');
   while (size_t n = source.Read(buffer.data(), buffer.size())) target.Write(buffer.data(), n);
   target.Close();

@@ -164,28 +164,23 @@ class QueryHandle {
 }  // namespace
 
 // NUL, CON and pipes open like files; only the handle's type tells them apart.
-PathKind KindOf(std::string_view path) {
+PathFacts FactsOf(std::string_view path) {
   QueryHandle handle(path);
   if (handle.get() == INVALID_HANDLE_VALUE) {
     auto attributes = Attributes(path);
-    if (!attributes) return PathKind::Missing;
-    return IsFolder(*attributes) ? PathKind::Folder : PathKind::File;  // the open says why it can't be read
+    if (!attributes) return {};
+    return {IsFolder(*attributes) ? PathKind::Folder : PathKind::File};  // the open says why it can't be read
   }
-  if (::GetFileType(handle.get()) != FILE_TYPE_DISK) return PathKind::Other;
+  if (::GetFileType(handle.get()) != FILE_TYPE_DISK) return {PathKind::Other};
   BY_HANDLE_FILE_INFORMATION info;
-  if (!::GetFileInformationByHandle(handle.get(), &info)) return PathKind::Other;
-  return IsFolder(info.dwFileAttributes) ? PathKind::Folder : PathKind::File;
-}
-
-bool SameFile(std::string_view a, std::string_view b) {
-  QueryHandle first(a), second(b);
-  BY_HANDLE_FILE_INFORMATION one, other;
-  if (first.get() == INVALID_HANDLE_VALUE || second.get() == INVALID_HANDLE_VALUE) return false;
-  if (!::GetFileInformationByHandle(first.get(), &one) || !::GetFileInformationByHandle(second.get(), &other)) {
-    return false;
-  }
-  return one.dwVolumeSerialNumber == other.dwVolumeSerialNumber && one.nFileIndexHigh == other.nFileIndexHigh &&
-         one.nFileIndexLow == other.nFileIndexLow;
+  if (!::GetFileInformationByHandle(handle.get(), &info)) return {PathKind::Other};
+  PathFacts facts;
+  facts.kind = IsFolder(info.dwFileAttributes) ? PathKind::Folder : PathKind::File;
+  if (facts.kind == PathKind::File) facts.size = static_cast<int64_t>(info.nFileSizeHigh) << 32 | info.nFileSizeLow;
+  facts.identified = true;
+  facts.volume = info.dwVolumeSerialNumber;
+  facts.index = static_cast<uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
+  return facts;
 }
 
 bool RemoveFile(std::string_view path) { return ::DeleteFileW(WideNativePath(path).c_str()) != 0; }
@@ -204,7 +199,8 @@ bool CopyFileOver(std::string_view from, std::string_view to) {
 }
 
 // The failure names the source when it can't be read, else the target.
-void CopyFileReplacing(std::string_view from, std::string_view to) {
+// The system finds the target in any letter case itself.
+void CopyFileReplacing(std::string_view from, std::string_view to, File::Lookup) {
   std::wstring source = WideNativePath(from);
   std::wstring target = WideNativePath(to);
   if (!::CopyFileW(source.c_str(), target.c_str(), FALSE)) {

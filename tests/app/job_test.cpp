@@ -284,10 +284,16 @@ TEST_F(RunTest, NothingAnInputUnpacksOutlivesItsTurn) {
 TEST_F(RunTest, TheFirstTarFileOfAnExportIsCopiedAndALaterOneOfTheSameNameWins) {
   std::string first = DayExport(1, {{"TSE_1.tar", "first day"}, {"TSE_2.tar", "second file"}});
   std::string second = DayExport(2, {{"TSE_1.tar", "second day"}});
+  std::string third = DayExport(3, {{"tse_1.TAR", "third day"}});  // the same name, as Windows sees it
   Run({first, second}, out);
   auto names = TarNames(out);
   EXPECT_EQ(std::count(names.begin(), names.end(), "TSE_2.tar"), 0);
   EXPECT_EQ(TarEntry(out, "TSE_1.tar"), "second day");
+
+  Run({first, third}, out);
+  names = TarNames(out);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "tse_1.TAR"), 0);
+  EXPECT_EQ(TarEntry(out, "TSE_1.tar"), "third day");
 }
 
 TEST_F(RunTest, AnOptionalFileThatAnInputCarriesIsMergedNotAdded) {

@@ -109,6 +109,20 @@ TEST(ExtractGZipTest, EntriesNamingTheSameFileReplaceItInAnyLetterCase) {
   EXPECT_EQ(TreeListing(folder / "out"), "Sub/\nSub/a.csv=A\nTse.csv=second\nkept.csv=22\n");
 }
 
+// A caller that keeps the folder tells what it holds instead of having it
+// listed; those names are found in any letter case all the same.
+TEST(ExtractGZipTest, FilesTheCallerSaysTheFolderHoldsAreReplacedInAnyLetterCase) {
+  ScratchFolder folder;
+  platform::CreateFolders(folder / "out");
+  WriteFile(folder / "out/Marker", "old");
+  std::string input = folder / "input.tar";
+  WriteFile(input, WriterArchive({{"MARKER", "new"}, {"a.csv", "a"}}));
+  UnpackOptions options;
+  options.targetHolds = std::vector<std::string>{"Marker"};
+  ExtractGZip(input, folder / "out/", options);
+  EXPECT_EQ(TreeListing(folder / "out"), "Marker=new\na.csv=a\n");
+}
+
 TEST(ExtractGZipTest, AFolderEntryWithoutSlashBlocksALaterEntryBelowIt) {
   std::string archive = HeaderBlock("dir", '5', 0) + HeaderBlock("dir/x.csv", '0', 1) + DataBlocks("x") + EndMarker();
   ScratchFolder folder;
