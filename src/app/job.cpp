@@ -63,10 +63,7 @@ struct Job::State {
   bool running = false;
   bool stopped = false;
   check::Findings runFindings;
-  struct {
-    std::string folder;                                  // the result folder as named on disk
-    std::unordered_map<std::string, std::string> names;  // by upper-case name
-  } tarFilesInResult;
+  std::unordered_map<std::string, std::string> tarFilesInResult;  // by upper-case name
 
   // The job state; the header flags are numbered from 1.
   bool UserBreak = false;
@@ -285,10 +282,8 @@ void Job::State::ProcessInput(const std::string& input) {
 void Job::State::CopyFirstTarFile(const std::vector<platform::FolderEntry>& unpacked) {
   std::optional<std::string> first = FirstTarFile(unpacked);
   if (!first) return;
-  if (tarFilesInResult.folder.empty()) tarFilesInResult.folder = platform::NativePath(paths().result);
-  auto known = tarFilesInResult.names.try_emplace(platform::UpperCaseName(*first), *first).first;
-  CopyIntoWorkingFolder(paths().temp + *first, tarFilesInResult.folder + known->second,
-                        platform::File::Lookup::AsWritten);
+  auto known = tarFilesInResult.try_emplace(platform::UpperCaseName(*first), *first).first;
+  CopyIntoWorkingFolder(paths().temp + *first, paths().result + known->second, platform::File::Lookup::AsWritten);
 }
 
 // A name is found regardless of letter case.

@@ -71,8 +71,8 @@ bool RemoveFile(std::string_view path);     // a read-only file stays, as on Win
 bool RemoveEmptyFolder(std::string_view path);
 bool CopyFileOver(std::string_view from, std::string_view to);  // replaces `to`
 // CopyFileOver, throwing OsError with the path of the file that failed.
-// A caller that knows `to` is named on disk as written (or is new) says so
-// with AsWritten.
+// A caller that knows the name of `to` as it stands on disk (or that it is
+// new) says so with AsWritten; its folders are still found in any case.
 void CopyFileReplacing(std::string_view from, std::string_view to, File::Lookup targetLookup = File::Lookup::IgnoringCase);
 
 // Removes a file unless an open File holds its lock (File::TryLock) or, on

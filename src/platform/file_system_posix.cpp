@@ -146,6 +146,23 @@ bool RemoveFile(std::string_view path) {
 
 bool RemoveEmptyFolder(std::string_view path) { return ::rmdir(NativePath(path).c_str()) == 0; }
 
+namespace {
+
+// A name known as written may still lie in folders written in other letter
+// case than on disk; only then are they looked for.
+File OpenCopyTarget(std::string_view to, File::Lookup lookup) {
+  if (lookup == File::Lookup::AsWritten) {
+    try {
+      return File(to, File::Mode::Create, lookup);
+    } catch (const OsError& error) {
+      if (error.code() != win::kPathNotFound && error.code() != win::kFileNotFound) throw;
+    }
+  }
+  return File(to, File::Mode::Create);
+}
+
+}  // namespace
+
 bool CopyFileOver(std::string_view from, std::string_view to) {
   try {
     CopyFileReplacing(from, to);
@@ -157,7 +174,7 @@ bool CopyFileOver(std::string_view from, std::string_view to) {
 
 void CopyFileReplacing(std::string_view from, std::string_view to, File::Lookup targetLookup) {
   File source(from, File::Mode::Read);
-  File target(to, File::Mode::Create, targetLookup);
+  File target = OpenCopyTarget(to, targetLookup);
   std::string buffer(1 << 16, '\0');
   while (size_t n = source.Read(buffer.data(), buffer.size())) target.Write(buffer.data(), n);
   target.Close();

@@ -57,6 +57,16 @@ TEST(PathTest, CreatingAFileInOtherLetterCaseReplacesTheExistingOne) {
   EXPECT_EQ(ReadFile(folder / "Tse.csv"), "new");
 }
 
+// A copy whose name the caller knows still finds its folders in any case.
+TEST(PathTest, ACopyToANameKnownAsWrittenFindsItsFoldersInAnyLetterCase) {
+  ScratchFolder folder;
+  CreateFolders(folder / "Result");
+  WriteFile(folder / "from.tar", "data");
+  CopyFileReplacing(folder / "from.tar", folder / "RESULT/TSE_1.tar", File::Lookup::AsWritten);
+  EXPECT_EQ(ReadFile(folder / "Result/TSE_1.tar"), "data");
+  EXPECT_EQ(ListFolder(folder / "Result").size(), 1u);
+}
+
 TEST(PathTest, UpperCaseNameFoldsAsciiAndUmlauts) {
   EXPECT_EQ(UpperCaseName("lines_vat.csv"), "LINES_VAT.CSV");
   EXPECT_EQ(UpperCaseName("\xC3\xA4\xC3\xB6\xC3\xBC\xC3\xB7"), "\xC3\x84\xC3\x96\xC3\x9C\xC3\xB7");  // äöü÷
