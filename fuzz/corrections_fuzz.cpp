@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
       kombiva::CorrectLine(line, correction, lines, context);
     } catch (const kombiva::ConversionError&) {
-      continue;  // an amount that is no number ends the run with a message
+      return 0;  // an amount that is no number ends the run with a message
     }
     if (!tse && !kombiva::IsHeaderLine(renamed)) CheckAmountRecord(renamed, line);
   }

@@ -21,6 +21,7 @@
 #include "merge/header_files.h"
 #include "merge/merge_context.h"
 #include "merge/merge_engine.h"
+#include "merge/result_files.h"
 #include "platform/file_lock.h"
 #include "platform/file_system.h"
 
@@ -59,6 +60,7 @@ struct Job::State {
   JobSettings settings;
   RunChannels& channels;
   MergeContext merge;
+  ResultFiles results;  // open while the inputs are merged
   std::optional<platform::FileLock> lock;
   bool running = false;
   bool stopped = false;
@@ -94,6 +96,7 @@ struct Job::State {
 Job::State::State(JobSettings jobSettings, RunChannels& runChannels)
     : settings(std::move(jobSettings)), channels(runChannels) {
   merge.paths = WorkingPathsIn(settings.workFolder);
+  merge.openResults = &results;
   merge.numberFormat = {settings.decimalSeparator, settings.thousandsSeparator};
 }
 
@@ -142,6 +145,7 @@ void Job::RunJob(const std::vector<std::string>& inputs, const std::string& outp
       s.channels.PumpEvents();
     }
     concerned.clear();
+    s.results.CloseAll();
     s.AddMissingOptionalFiles();
     if (s.UserBreak) {
       s.stopped = true;
@@ -334,6 +338,7 @@ void Job::State::EndRun() {
 
 // Only a job that holds the folders may remove them.
 void Job::State::ReleaseWorkingFolders() {
+  results.Release();  // open files can't be removed on Windows
   if (!lock) return;
   RemoveWorkingFolders(paths());
   lock.reset();

@@ -37,6 +37,8 @@ class LineFile : public LineSource {
   int64_t BytesLeftUnread();
 
   void WriteLine(std::string_view text);
+  // Writes out what is buffered; a failure throws as Close's would.
+  void Flush();
 
   // Writes out the buffer and releases the file, also when the write fails.
   void Close();
@@ -50,7 +52,6 @@ class LineFile : public LineSource {
   const char* NextLineEnd();
   void ConsumeLineEnd();
   void Put(const char* data, size_t size);
-  void Flush();
 
   size_t bufferSize_;
   std::unique_ptr<char[]> buffer_;

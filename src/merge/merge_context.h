@@ -9,6 +9,8 @@
 
 namespace kombiva {
 
+class ResultFiles;
+
 // What the merge needs from the job around it.
 struct MergeContext {
   WorkingPaths paths;
@@ -18,6 +20,9 @@ struct MergeContext {
   std::string TSE_ZERTIFIKAT_new;
   // Told of a file whose rest behind a Ctrl-Z was left out, with its size.
   std::function<void(const std::string& fileName, int64_t bytes)> restIgnored;
+  // Where a run keeps its result files open between inputs; without it,
+  // each merge opens and releases its result file itself.
+  ResultFiles* openResults = nullptr;
 };
 
 }  // namespace kombiva

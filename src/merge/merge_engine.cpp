@@ -4,34 +4,9 @@
 #include "merge/errors.h"
 #include "merge/export_files.h"
 #include "merge/line_file.h"
-#include "platform/file.h"
-#include "platform/os_error.h"
+#include "merge/result_files.h"
 
 namespace kombiva {
-namespace {
-
-// A failure here shows when the file is opened for appending.
-void CreateEmptyFile(const std::string& path) {
-  try {
-    platform::File(path, platform::File::Mode::CreateNew).Close();
-  } catch (const platform::OsError&) {
-  }
-}
-
-// The result file is there from its second merge on, so appending is tried
-// first; only a missing file is created, and then opened again.
-void OpenResultForAppending(LineFile& exportFile, const std::string& path) {
-  try {
-    exportFile.OpenAppend(path);
-    return;
-  } catch (const InOutError& error) {
-    if (error.code() != platform::win::kFileNotFound) throw;
-  }
-  CreateEmptyFile(path);
-  exportFile.OpenAppend(path);
-}
-
-}  // namespace
 
 std::string ResultFileName(const std::string& FileName) {
   const ExportFile* file = FindExportFile(FileName);
@@ -41,8 +16,9 @@ std::string ResultFileName(const std::string& FileName) {
 int MergeFilesLines(const std::string& FileName, bool a, const MergeContext& context) {
   std::string resultName = ResultFileName(FileName);
   std::string resultPath = context.paths.result + resultName;
-  LineFile exportFile;
-  OpenResultForAppending(exportFile, resultPath);
+  LineFile ownFile;
+  LineFile& exportFile = context.openResults ? context.openResults->ForAppending(resultPath) : ownFile;
+  if (!context.openResults) OpenResultForAppending(ownFile, resultPath);
   LineFile importFile;
   importFile.OpenRead(context.paths.temp + FileName);
   RecordCorrection correction = RecordCorrectionFor(resultName);
@@ -57,7 +33,12 @@ int MergeFilesLines(const std::string& FileName, bool a, const MergeContext& con
   }
   if (int64_t rest = importFile.BytesLeftUnread(); rest > 0 && context.restIgnored) context.restIgnored(FileName, rest);
   importFile.Close();
-  exportFile.Close();
+  // Written out now either way, so that a full disk shows with this input.
+  if (context.openResults) {
+    exportFile.Flush();
+  } else {
+    exportFile.Close();
+  }
   return written;
 }
 

@@ -7,6 +7,7 @@
 
 #include "merge/errors.h"
 #include "merge/merge_engine.h"
+#include "merge/result_files.h"
 #include "platform/file_system.h"
 #include "support/test_support.h"
 
@@ -71,16 +72,23 @@ TEST_F(MergeTest, FirstHeaderThenTheRecordsOfAllInputsInOrder) {
        {{{"pa.csv", "H1\na\rb"}}, {{"pa.csv", "H2\r\nc"}}},
        "pa.csv", "H1\r\na\r\nb\r\nc\r\n"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    test::ScratchFolder caseBase;
-    context.paths = WorkingPathsIn(caseBase.path());
-    platform::CreateFolders(context.paths.temp);
-    platform::CreateFolders(context.paths.result);
-    writeHeader.clear();
-    for (const Input& input : c.inputs) MergeInput(input);
-    EXPECT_EQ(Result(c.resultName), c.expected);
-    EXPECT_FALSE(platform::FileExists(context.paths.result + "locations.csv"));
+  // The run keeps its result files open between inputs; alone, each merge
+  // opens its result file itself. Both give the same files.
+  for (bool keptOpen : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (keptOpen ? ", kept open" : ""));
+      test::ScratchFolder caseBase;
+      context.paths = WorkingPathsIn(caseBase.path());
+      platform::CreateFolders(context.paths.temp);
+      platform::CreateFolders(context.paths.result);
+      ResultFiles results;
+      context.openResults = keptOpen ? &results : nullptr;
+      writeHeader.clear();
+      for (const Input& input : c.inputs) MergeInput(input);
+      results.CloseAll();
+      EXPECT_EQ(Result(c.resultName), c.expected);
+      EXPECT_FALSE(platform::FileExists(context.paths.result + "locations.csv"));
+    }
   }
 }
 
@@ -175,15 +183,23 @@ TEST_F(MergeTest, InputAndOutputErrorsNameTheFile) {
   }
 }
 
+// Also with the result file kept open: the failure shows with the input
+// whose lines didn't fit, not later.
 TEST_F(MergeTest, AFullDiskNamesTheOutputFile) {
   KOMBIVA_SKIP_WITHOUT_FILE_SIZE_LIMIT();
   WriteFile(context.paths.temp + "lines.csv", "H\r\n" + std::string(5000, 'x') + "\r\n");
-  try {
-    test::FileSizeLimit limit(1000);
-    MergeFilesLines("lines.csv", true, context);
-    FAIL() << "merged beyond the file size limit";
-  } catch (const InOutError& error) {
-    EXPECT_EQ(std::string(error.what()), context.paths.result + "lines.csv: Disk Full");
+  ResultFiles results;
+  for (ResultFiles* openResults : {static_cast<ResultFiles*>(nullptr), &results}) {
+    context.openResults = openResults;
+    try {
+      test::FileSizeLimit limit(1000);
+      MergeFilesLines("lines.csv", true, context);
+      ADD_FAILURE() << "merged beyond the file size limit";
+    } catch (const InOutError& error) {
+      EXPECT_EQ(std::string(error.what()), context.paths.result + "lines.csv: Disk Full");
+    }
+    results.Release();
+    platform::RemoveFile(context.paths.result + "lines.csv");
   }
 }
 
