@@ -32,14 +32,12 @@ void OpenResultForAppending(LineFile& exportFile, const std::string& path) {
   exportFile.OpenAppend(path);
 }
 
+// A file that can't be opened leaves no entry behind.
 LineFile& ResultFiles::ForAppending(const std::string& path) {
-  auto& file = files_[path];
-  if (!file) {
-    auto opened = std::make_unique<LineFile>();
-    OpenResultForAppending(*opened, path);
-    file = std::move(opened);
-  }
-  return *file;
+  if (auto known = files_.find(path); known != files_.end()) return *known->second;
+  auto opened = std::make_unique<LineFile>();
+  OpenResultForAppending(*opened, path);
+  return *files_.emplace(path, std::move(opened)).first->second;
 }
 
 void ResultFiles::CloseAll() {
