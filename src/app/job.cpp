@@ -13,6 +13,7 @@
 #include "archive/create_tar_archive.h"
 #include "archive/archive_errors.h"
 #include "archive/extract_gzip.h"
+#include "archive/held_unpack_target.h"
 #include "archive/stream.h"
 #include "base/error.h"
 #include "merge/certificate.h"
@@ -30,6 +31,10 @@ namespace {
 
 // A long input lets the window repaint every so many entries.
 constexpr int kEntriesPerPump = 256;
+
+// An input's files are held in memory up to this size and go into temp
+// beyond it: a daily export fits many times over.
+constexpr size_t kHeldBytesPerInput = 8 * 1024 * 1024;
 
 // Thrown where an interruption is noticed; the run ends as after a stop.
 struct RunInterrupted {};
@@ -84,8 +89,8 @@ struct Job::State {
   UnpackOptions UnpackingOptions(const std::string& input);
   void TakeCertificate(const std::string& lastInput);
   void ProcessInput(const std::string& input);
-  void CopyFirstTarFile(const std::vector<platform::FolderEntry>& unpacked);
-  void MergeExportFiles(const std::vector<platform::FolderEntry>& unpacked);
+  void CopyFirstTarFile(const std::vector<platform::FolderEntry>& unpacked, const HeldUnpackTarget& unpacking);
+  void MergeExportFiles(const std::vector<platform::FolderEntry>& unpacked, const HeldUnpackTarget& unpacking);
   void AddMissingOptionalFiles() const;
   void WriteTotalFile(const std::string& output);
   void ShowStopped();
@@ -262,36 +267,56 @@ void Job::State::ProcessInput(const std::string& input) {
   ++CountBar;
   channels.ShowProgress(ProgressPercent(CountBar, MaxBar));
   channels.ShowStatus("Bearbeite Datei " + BareName(input));
-  UnpackOptions options = UnpackingOptions(input);
-  options.targetHolds = {kWorkingFolderMarker};  // emptied by the preparation and after each input
-  ExtractGZip(input, paths().temp, options);
+  // temp holds just its marker: the preparation emptied it, and so does
+  // each input after its merge.
+  HeldUnpackTarget unpacking(paths().temp, kHeldBytesPerInput, std::vector<std::string>{kWorkingFolderMarker});
+  ExtractGZip(input, unpacking, UnpackingOptions(input));
   channels.PumpEvents();
   // What the input brought; neither step below adds to it.
-  auto unpacked = platform::ListFolder(paths().temp);
-  std::erase_if(unpacked, [](const auto& entry) { return entry.name == kWorkingFolderMarker; });
+  std::vector<platform::FolderEntry> inTemp;
+  if (unpacking.UsedFolder()) {
+    inTemp = platform::ListFolder(paths().temp);
+    std::erase_if(inTemp, [](const auto& entry) { return entry.name == kWorkingFolderMarker; });
+  }
+  std::vector<platform::FolderEntry> unpacked = inTemp;
+  for (const auto* file : unpacking.Held()) unpacked.push_back({file->name, false});
   NoteUnpackedInput(input, unpacked, runFindings);
-  CopyFirstTarFile(unpacked);
+  CopyFirstTarFile(unpacked, unpacking);
   channels.PumpEvents();
   merge.restIgnored = [this, input](const std::string& name, int64_t bytes) {
     NoteIgnoredRest(input, name, bytes, runFindings);
   };
-  MergeExportFiles(unpacked);
-  EmptyWorkingFolder(paths().temp, unpacked);
+  MergeExportFiles(unpacked, unpacking);
+  EmptyWorkingFolder(paths().temp, inTemp);
 }
 
 // A TAR file that an export carries (the TSE's own export) goes into the
 // total file unchanged. Names are taken in the order Windows lists them.
 // Only these copies put TAR files into the result folder, so the job knows
 // their names there and needn't search the folder for other letter case.
-void Job::State::CopyFirstTarFile(const std::vector<platform::FolderEntry>& unpacked) {
+void Job::State::CopyFirstTarFile(const std::vector<platform::FolderEntry>& unpacked,
+                                  const HeldUnpackTarget& unpacking) {
   std::optional<std::string> first = FirstTarFile(unpacked);
   if (!first) return;
   auto known = tarFilesInResult.try_emplace(platform::UpperCaseName(*first), *first).first;
-  CopyIntoWorkingFolder(paths().temp + *first, paths().result + known->second, platform::File::Lookup::AsWritten);
+  std::string from = paths().temp + *first;
+  std::string to = paths().result + known->second;
+  if (const auto* held = unpacking.Find(*first)) {
+    WriteIntoWorkingFolder(held->content, from, to, platform::File::Lookup::AsWritten);
+  } else {
+    CopyIntoWorkingFolder(from, to, platform::File::Lookup::AsWritten);
+  }
 }
 
 // A name is found regardless of letter case.
-void Job::State::MergeExportFiles(const std::vector<platform::FolderEntry>& unpacked) {
+void Job::State::MergeExportFiles(const std::vector<platform::FolderEntry>& unpacked,
+                                  const HeldUnpackTarget& unpacking) {
+  MergeContext context = merge;
+  context.heldInput = [&unpacking](const std::string& name) -> std::optional<std::string_view> {
+    const auto* held = unpacking.Find(name);
+    if (!held) return std::nullopt;
+    return held->content;
+  };
   auto carried = [&](std::string_view name) {
     return std::any_of(unpacked.begin(), unpacked.end(),
                        [&](const auto& entry) { return !entry.isFolder && platform::SameName(entry.name, name); });
@@ -300,7 +325,7 @@ void Job::State::MergeExportFiles(const std::vector<platform::FolderEntry>& unpa
     if (!carried(file.name)) continue;
     std::string name(file.name);
     try {
-      MergeFilesLines(name, WriteHeader[file.headerFlag], merge);
+      MergeFilesLines(name, WriteHeader[file.headerFlag], context);
     } catch (const ConversionError& failure) {
       throw Error(name + ": " + failure.what());
     }

@@ -53,6 +53,10 @@ void MakeWorkingFolder(const std::string& folder) {
   }
 }
 
+Error UnableToCopy(const std::string& from, const std::string& to, const platform::OsError& error) {
+  return Error("Unable to copy file \"" + from + "\" to \"" + to + "\": " + error.text());
+}
+
 }  // namespace
 
 void CheckWorkingFolders(const WorkingPaths& paths, bool unmarkedAreOurs) {
@@ -106,7 +110,16 @@ void CopyIntoWorkingFolder(const std::string& from, const std::string& to, platf
   try {
     platform::CopyFileReplacing(from, to, targetLookup);
   } catch (const platform::OsError& error) {
-    throw Error("Unable to copy file \"" + from + "\" to \"" + to + "\": " + error.text());
+    throw UnableToCopy(from, to, error);
+  }
+}
+
+void WriteIntoWorkingFolder(std::string_view content, const std::string& from, const std::string& to,
+                            platform::File::Lookup targetLookup) {
+  try {
+    platform::WriteFileReplacing(to, content, targetLookup);
+  } catch (const platform::OsError& error) {
+    throw UnableToCopy(from, to, error);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "merge/working_paths.h"
@@ -45,6 +46,10 @@ void RemoveWorkingFolders(const WorkingPaths& paths);
 // file and the system's reason. `targetLookup` as for platform::File.
 void CopyIntoWorkingFolder(const std::string& from, const std::string& to,
                            platform::File::Lookup targetLookup = platform::File::Lookup::IgnoringCase);
+// The same for a file whose content the job holds; `from` names it in the
+// message.
+void WriteIntoWorkingFolder(std::string_view content, const std::string& from, const std::string& to,
+                            platform::File::Lookup targetLookup = platform::File::Lookup::IgnoringCase);
 
 // Where the window's working folders go: beside the program where the lock
 // file can be created, otherwise in the user's own folder.

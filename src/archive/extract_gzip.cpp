@@ -39,9 +39,13 @@ void UnpackInput(Stream& raw, UnpackTarget& target, const std::string& inputName
 }
 
 void ExtractGZip(const std::string& gzipfilename, const std::string& BasePath, const UnpackOptions& options) {
+  FolderUnpackTarget target(BasePath);
+  ExtractGZip(gzipfilename, target, options);
+}
+
+void ExtractGZip(const std::string& gzipfilename, UnpackTarget& target, const UnpackOptions& options) {
   platform::File input = OpenInput(gzipfilename);
   FileStream raw(input);
-  FolderUnpackTarget target(BasePath, options.targetHolds);
   UnpackInput(raw, target, gzipfilename, options);
 }
 

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <optional>
 #include <string>
-#include <vector>
 
 #include "archive/input_stream.h"
 #include "archive/stream.h"
@@ -14,8 +12,6 @@ namespace kombiva {
 struct UnpackOptions {
   UnpackLimits limits;
   UnpackObserver observer;
-  // Set by a caller that keeps the target folder: the files it holds.
-  std::optional<std::vector<std::string>> targetHolds;
 };
 
 // Unpacks an input's bytes, read from `raw`'s start, into `target`: gzip
@@ -27,5 +23,7 @@ void UnpackInput(Stream& raw, UnpackTarget& target, const std::string& inputName
 // ends in a separator, as a stream: nothing of it is held in memory beyond
 // a buffer. Throws kombiva::Error.
 void ExtractGZip(const std::string& gzipfilename, const std::string& BasePath, const UnpackOptions& options = {});
+// The same into a target of the caller's.
+void ExtractGZip(const std::string& gzipfilename, UnpackTarget& target, const UnpackOptions& options = {});
 
 }  // namespace kombiva

@@ -86,6 +86,10 @@ FolderUnpackTarget::Resolved FolderUnpackTarget::ResolveFolders(std::span<const 
   return resolved;
 }
 
+bool FolderUnpackTarget::Holds(const std::string& name) {
+  return IndexOf(Base()).contains(platform::UpperCaseName(name));
+}
+
 void FolderUnpackTarget::CreateFolders(std::span<const std::string> parts) { ResolveFolders(parts); }
 
 // A file or a folder that couldn't be made in the way lets the creation

@@ -48,6 +48,10 @@ class FolderUnpackTarget : public UnpackTarget {
   std::unique_ptr<UnpackedFile> CreateFile(std::span<const std::string> parts,
                                            const std::string& entryName) override;
 
+  // Whether the folder itself holds a file or folder of this name, in any
+  // letter case.
+  bool Holds(const std::string& name);
+
  private:
   struct Known {
     std::string name;  // as it stands on disk

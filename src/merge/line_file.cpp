@@ -34,6 +34,16 @@ LineFile::~LineFile() {
 
 void LineFile::OpenRead(const std::string& name) { Open(name, platform::File::Mode::Read, State::Reading); }
 
+void LineFile::OpenRead(const std::string& name, std::string_view content) {
+  if (state_ != State::Closed) Close();
+  name_ = name;
+  next_ = content.data();
+  end_ = next_ + content.size();
+  nextCr_ = nextLf_ = nextEof_ = nullptr;
+  used_ = 0;
+  state_ = State::Reading;
+}
+
 void LineFile::OpenWrite(const std::string& name) { Open(name, platform::File::Mode::Create, State::Writing); }
 
 void LineFile::OpenAppend(const std::string& name) { Open(name, platform::File::Mode::Append, State::Writing); }
@@ -59,8 +69,10 @@ void LineFile::RequireReading() const {
 }
 
 // Refills the buffer when it is used up; false at the end of the file.
+// Content read from memory has no file behind it.
 bool LineFile::HaveByte() {
   if (next_ < end_) return true;
+  if (!file_.IsOpen()) return false;
   size_t count;
   try {
     count = file_.Read(buffer_.get(), bufferSize_);
@@ -87,7 +99,8 @@ bool LineFile::AtEnd() {
 
 int64_t LineFile::BytesLeftUnread() {
   if (!HaveByte()) return 0;
-  return file_.Size() - file_.Position() + (end_ - next_);
+  int64_t inFile = file_.IsOpen() ? file_.Size() - file_.Position() : 0;
+  return inFile + (end_ - next_);
 }
 
 std::string LineFile::ReadLine() {

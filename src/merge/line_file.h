@@ -26,6 +26,9 @@ class LineFile : public LineSource {
   LineFile& operator=(const LineFile&) = delete;
 
   void OpenRead(const std::string& name);    // an existing file
+  // Reads `content` as the file `name` would be read; the bytes stay
+  // where they are and must outlive the reading.
+  void OpenRead(const std::string& name, std::string_view content);
   void OpenWrite(const std::string& name);   // created, or emptied if it exists
   void OpenAppend(const std::string& name);  // an existing file, behind its last byte
 

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "merge/number_format.h"
 #include "merge/working_paths.h"
@@ -23,6 +25,9 @@ struct MergeContext {
   // Where a run keeps its result files open between inputs; without it,
   // each merge opens and releases its result file itself.
   ResultFiles* openResults = nullptr;
+  // The input's files that the unpacking held in memory: the content of
+  // the one of this name, or nothing, and then it is read from temp.
+  std::function<std::optional<std::string_view>(const std::string& fileName)> heldInput;
 };
 
 }  // namespace kombiva

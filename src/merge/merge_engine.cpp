@@ -20,7 +20,12 @@ int MergeFilesLines(const std::string& FileName, bool a, const MergeContext& con
   LineFile& exportFile = context.openResults ? context.openResults->ForAppending(resultPath) : ownFile;
   if (!context.openResults) OpenResultForAppending(ownFile, resultPath);
   LineFile importFile;
-  importFile.OpenRead(context.paths.temp + FileName);
+  std::optional<std::string_view> held = context.heldInput ? context.heldInput(FileName) : std::nullopt;
+  if (held) {
+    importFile.OpenRead(context.paths.temp + FileName, *held);
+  } else {
+    importFile.OpenRead(context.paths.temp + FileName);
+  }
   RecordCorrection correction = RecordCorrectionFor(resultName);
   std::string oneRow;
   if (!a) importFile.ReadLine(oneRow);

@@ -74,6 +74,9 @@ bool CopyFileOver(std::string_view from, std::string_view to);  // replaces `to`
 // A caller that knows the name of `to` as it stands on disk (or that it is
 // new) says so with AsWritten; its folders are still found in any case.
 void CopyFileReplacing(std::string_view from, std::string_view to, File::Lookup targetLookup = File::Lookup::IgnoringCase);
+// Creates or replaces `to` with `content`, throwing OsError with its path;
+// `targetLookup` as for CopyFileReplacing.
+void WriteFileReplacing(std::string_view to, std::string_view content, File::Lookup targetLookup = File::Lookup::IgnoringCase);
 
 // Removes a file unless an open File holds its lock (File::TryLock) or, on
 // Windows, any program has it open.

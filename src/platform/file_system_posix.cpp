@@ -180,6 +180,12 @@ void CopyFileReplacing(std::string_view from, std::string_view to, File::Lookup 
   target.Close();
 }
 
+void WriteFileReplacing(std::string_view to, std::string_view content, File::Lookup targetLookup) {
+  File target = OpenCopyTarget(to, targetLookup);
+  target.Write(content.data(), content.size());
+  target.Close();
+}
+
 bool RemoveUnheldFile(std::string_view path) {
   std::string native = NativePath(path);
   int fd = ::open(native.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);

@@ -215,6 +215,13 @@ void CopyFileReplacing(std::string_view from, std::string_view to, File::Lookup)
   }
 }
 
+// The system finds the target in any letter case itself.
+void WriteFileReplacing(std::string_view to, std::string_view content, File::Lookup) {
+  File target(to, File::Mode::Create);
+  target.Write(content.data(), content.size());
+  target.Close();
+}
+
 bool RemoveUnheldFile(std::string_view path) { return ::DeleteFileW(WideNativePath(path).c_str()) != 0; }
 
 EntryKind EntryKindOf(std::string_view path) {

@@ -117,9 +117,8 @@ TEST(ExtractGZipTest, FilesTheCallerSaysTheFolderHoldsAreReplacedInAnyLetterCase
   WriteFile(folder / "out/Marker", "old");
   std::string input = folder / "input.tar";
   WriteFile(input, WriterArchive({{"MARKER", "new"}, {"a.csv", "a"}}));
-  UnpackOptions options;
-  options.targetHolds = std::vector<std::string>{"Marker"};
-  ExtractGZip(input, folder / "out/", options);
+  FolderUnpackTarget target(folder / "out/", std::vector<std::string>{"Marker"});
+  ExtractGZip(input, target);
   EXPECT_EQ(TreeListing(folder / "out"), "Marker=new\na.csv=a\n");
 }
 

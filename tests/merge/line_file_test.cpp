@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "merge/errors.h"
@@ -65,6 +66,27 @@ TEST(LineFileTest, ReadsEveryLineEndAtEveryBufferSize) {
       SCOPED_TRACE(std::string(c.name) + ", buffer " + std::to_string(bufferSize));
       EXPECT_EQ(ReadAllLines(folder / "in.csv", bufferSize), c.lines);
     }
+  }
+}
+
+// What the unpacking held in memory is read exactly as its file would be,
+// down to the rest behind a Ctrl-Z.
+TEST(LineFileTest, ContentInMemoryReadsAsItsFileWould) {
+  ScratchFolder folder;
+  auto readAll = [](LineFile& file) {
+    std::vector<std::string> lines;
+    while (!file.AtEnd()) lines.push_back(file.ReadLine());
+    return std::pair(lines, file.BytesLeftUnread());
+  };
+  for (const LineCase& c : kLineCases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(folder / "in.csv", c.bytes);
+    LineFile onDisk(7);
+    onDisk.OpenRead(folder / "in.csv");
+    LineFile inMemory(7);
+    inMemory.OpenRead("in.csv", c.bytes);
+    EXPECT_EQ(readAll(inMemory), readAll(onDisk));
+    inMemory.Close();
   }
 }
 

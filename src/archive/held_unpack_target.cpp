@@ -1,0 +1,108 @@
+#include "archive/held_unpack_target.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/file_system.h"
+
+namespace kombiva {
+
+// Writes into a held file while the budget lasts, then into its file in
+// the folder. The unpacking writes front to back only.
+class HeldUnpackTarget::Writer : public UnpackedFile {
+ public:
+  Writer(HeldUnpackTarget& target, std::string key) : target_(target), key_(std::move(key)) {}
+
+  size_t Read(void*, size_t) override { return 0; }
+  void Seek(int64_t) override { throw std::logic_error("an unpacked file is written front to back"); }
+  int64_t Position() const override { return written_; }
+  int64_t Size() const override { return written_; }
+
+  size_t Write(const void* data, size_t size) override {
+    if (!moved_) {
+      if (target_.heldBytes_ + size <= target_.budget_) {
+        target_.held_.at(key_).content.append(static_cast<const char*>(data), size);
+        target_.heldBytes_ += size;
+        written_ += static_cast<int64_t>(size);
+        return size;
+      }
+      moved_ = target_.MoveToFolder(key_);
+    }
+    size_t taken = moved_->Write(data, size);
+    written_ += static_cast<int64_t>(taken);
+    return taken;
+  }
+
+  void Finish() override {
+    if (moved_) moved_->Finish();
+  }
+
+ private:
+  HeldUnpackTarget& target_;
+  std::string key_;
+  std::unique_ptr<UnpackedFile> moved_;
+  int64_t written_ = 0;
+};
+
+HeldUnpackTarget::HeldUnpackTarget(std::string BasePath, size_t budget,
+                                   std::optional<std::vector<std::string>> baseHolds)
+    : folder_(std::move(BasePath), std::move(baseHolds)), budget_(budget) {}
+
+std::unique_ptr<UnpackedFile> HeldUnpackTarget::MoveToFolder(const std::string& key) {
+  HeldFile file = std::move(held_.extract(key).mapped());
+  std::erase(order_, key);
+  heldBytes_ -= file.content.size();
+  usedFolder_ = true;
+  auto moved = folder_.CreateFile(std::span(&file.name, 1), file.entryName);
+  moved->WriteBuffer(file.content.data(), file.content.size());
+  return moved;
+}
+
+// Something below a held file's name: the folder decides, as it would
+// have with the file there all along.
+void HeldUnpackTarget::MoveToFolderBelow(std::span<const std::string> parts) {
+  std::string key = platform::UpperCaseName(parts.front());
+  if (held_.contains(key)) MoveToFolder(key)->Finish();
+}
+
+void HeldUnpackTarget::CreateFolders(std::span<const std::string> parts) {
+  MoveToFolderBelow(parts);
+  usedFolder_ = true;
+  folder_.CreateFolders(parts);
+}
+
+std::unique_ptr<UnpackedFile> HeldUnpackTarget::CreateFile(std::span<const std::string> parts,
+                                                           const std::string& entryName) {
+  if (parts.size() == 1) {
+    std::string key = platform::UpperCaseName(parts.front());
+    auto found = held_.find(key);
+    if (found != held_.end()) {  // replaced; its first spelling stays
+      heldBytes_ -= found->second.content.size();
+      found->second.content.clear();
+      found->second.entryName = entryName;
+      return std::make_unique<Writer>(*this, key);
+    }
+    if (!folder_.Holds(parts.front())) {
+      held_.emplace(key, HeldFile{parts.front(), entryName, {}});
+      order_.push_back(key);
+      return std::make_unique<Writer>(*this, key);
+    }
+  } else {
+    MoveToFolderBelow(parts);
+  }
+  usedFolder_ = true;
+  return folder_.CreateFile(parts, entryName);
+}
+
+const HeldUnpackTarget::HeldFile* HeldUnpackTarget::Find(std::string_view name) const {
+  auto found = held_.find(platform::UpperCaseName(name));
+  return found == held_.end() ? nullptr : &found->second;
+}
+
+std::vector<const HeldUnpackTarget::HeldFile*> HeldUnpackTarget::Held() const {
+  std::vector<const HeldFile*> files;
+  for (const std::string& key : order_) files.push_back(&held_.at(key));
+  return files;
+}
+
+}  // namespace kombiva
