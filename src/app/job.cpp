@@ -34,7 +34,7 @@ constexpr int kEntriesPerPump = 256;
 
 // An input's files are held in memory up to this size and go into temp
 // beyond it: a daily export fits many times over.
-constexpr size_t kHeldBytesPerInput = 8 * 1024 * 1024;
+constexpr size_t kHeldBytesPerInput = 4 * 1024 * 1024;
 
 // Thrown where an interruption is noticed; the run ends as after a stop.
 struct RunInterrupted {};
@@ -71,6 +71,7 @@ struct Job::State {
   bool stopped = false;
   check::Findings runFindings;
   std::unordered_map<std::string, std::string> tarFilesInResult;  // by upper-case name
+  std::string heldFiles;  // the memory each input's unpacking holds files in
 
   // The job state; the header flags are numbered from 1.
   bool UserBreak = false;
@@ -269,7 +270,8 @@ void Job::State::ProcessInput(const std::string& input) {
   channels.ShowStatus("Bearbeite Datei " + BareName(input));
   // temp holds just its marker: the preparation emptied it, and so does
   // each input after its merge.
-  HeldUnpackTarget unpacking(paths().temp, kHeldBytesPerInput, std::vector<std::string>{kWorkingFolderMarker});
+  HeldUnpackTarget unpacking(paths().temp, heldFiles, kHeldBytesPerInput,
+                             std::vector<std::string>{kWorkingFolderMarker});
   ExtractGZip(input, unpacking, UnpackingOptions(input));
   channels.PumpEvents();
   // What the input brought; neither step below adds to it.
@@ -279,7 +281,7 @@ void Job::State::ProcessInput(const std::string& input) {
     std::erase_if(inTemp, [](const auto& entry) { return entry.name == kWorkingFolderMarker; });
   }
   std::vector<platform::FolderEntry> unpacked = inTemp;
-  for (const auto* file : unpacking.Held()) unpacked.push_back({file->name, false});
+  for (const auto& file : unpacking.Held()) unpacked.push_back({std::string(file.name), false});
   NoteUnpackedInput(input, unpacked, runFindings);
   CopyFirstTarFile(unpacked, unpacking);
   channels.PumpEvents();
@@ -301,7 +303,7 @@ void Job::State::CopyFirstTarFile(const std::vector<platform::FolderEntry>& unpa
   auto known = tarFilesInResult.try_emplace(platform::UpperCaseName(*first), *first).first;
   std::string from = paths().temp + *first;
   std::string to = paths().result + known->second;
-  if (const auto* held = unpacking.Find(*first)) {
+  if (auto held = unpacking.Find(*first)) {
     WriteIntoWorkingFolder(held->content, from, to, platform::File::Lookup::AsWritten);
   } else {
     CopyIntoWorkingFolder(from, to, platform::File::Lookup::AsWritten);
@@ -313,7 +315,7 @@ void Job::State::MergeExportFiles(const std::vector<platform::FolderEntry>& unpa
                                   const HeldUnpackTarget& unpacking) {
   MergeContext context = merge;
   context.heldInput = [&unpacking](const std::string& name) -> std::optional<std::string_view> {
-    const auto* held = unpacking.Find(name);
+    auto held = unpacking.Find(name);
     if (!held) return std::nullopt;
     return held->content;
   };

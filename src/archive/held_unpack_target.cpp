@@ -7,8 +7,9 @@
 
 namespace kombiva {
 
-// Writes into a held file while the budget lasts, then into its file in
-// the folder. The unpacking writes front to back only.
+// Writes into memory while the budget lasts, then into the file's place in
+// the folder. The unpacking writes front to back, one file at a time, so
+// the file being written always lies at the end of the memory.
 class HeldUnpackTarget::Writer : public UnpackedFile {
  public:
   Writer(HeldUnpackTarget& target, std::string key) : target_(target), key_(std::move(key)) {}
@@ -20,9 +21,9 @@ class HeldUnpackTarget::Writer : public UnpackedFile {
 
   size_t Write(const void* data, size_t size) override {
     if (!moved_) {
-      if (target_.heldBytes_ + size <= target_.budget_) {
-        target_.held_.at(key_).content.append(static_cast<const char*>(data), size);
-        target_.heldBytes_ += size;
+      if (target_.memory_.size() + size <= target_.budget_) {
+        target_.memory_.append(static_cast<const char*>(data), size);
+        target_.held_.at(key_).size += size;
         written_ += static_cast<int64_t>(size);
         return size;
       }
@@ -44,17 +45,24 @@ class HeldUnpackTarget::Writer : public UnpackedFile {
   int64_t written_ = 0;
 };
 
-HeldUnpackTarget::HeldUnpackTarget(std::string BasePath, size_t budget,
+HeldUnpackTarget::HeldUnpackTarget(std::string BasePath, std::string& memory, size_t budget,
                                    std::optional<std::vector<std::string>> baseHolds)
-    : folder_(std::move(BasePath), std::move(baseHolds)), budget_(budget) {}
+    : folder_(std::move(BasePath), std::move(baseHolds)), memory_(memory), budget_(budget) {
+  memory_.clear();
+}
 
+HeldUnpackTarget::HeldFile HeldUnpackTarget::View(const Record& record) const {
+  return {record.name, std::string_view(memory_).substr(record.offset, record.size)};
+}
+
+// A file that was written last gives its memory back.
 std::unique_ptr<UnpackedFile> HeldUnpackTarget::MoveToFolder(const std::string& key) {
-  HeldFile file = std::move(held_.extract(key).mapped());
+  Record record = std::move(held_.extract(key).mapped());
   std::erase(order_, key);
-  heldBytes_ -= file.content.size();
   usedFolder_ = true;
-  auto moved = folder_.CreateFile(std::span(&file.name, 1), file.entryName);
-  moved->WriteBuffer(file.content.data(), file.content.size());
+  auto moved = folder_.CreateFile(std::span(&record.name, 1), record.entryName);
+  moved->WriteBuffer(memory_.data() + record.offset, record.size);
+  if (record.offset + record.size == memory_.size()) memory_.resize(record.offset);
   return moved;
 }
 
@@ -71,19 +79,20 @@ void HeldUnpackTarget::CreateFolders(std::span<const std::string> parts) {
   folder_.CreateFolders(parts);
 }
 
+// A replaced file's earlier bytes stay unused in memory until the next input.
 std::unique_ptr<UnpackedFile> HeldUnpackTarget::CreateFile(std::span<const std::string> parts,
                                                            const std::string& entryName) {
   if (parts.size() == 1) {
     std::string key = platform::UpperCaseName(parts.front());
     auto found = held_.find(key);
     if (found != held_.end()) {  // replaced; its first spelling stays
-      heldBytes_ -= found->second.content.size();
-      found->second.content.clear();
       found->second.entryName = entryName;
+      found->second.offset = memory_.size();
+      found->second.size = 0;
       return std::make_unique<Writer>(*this, key);
     }
     if (!folder_.Holds(parts.front())) {
-      held_.emplace(key, HeldFile{parts.front(), entryName, {}});
+      held_.emplace(key, Record{parts.front(), entryName, memory_.size(), 0});
       order_.push_back(key);
       return std::make_unique<Writer>(*this, key);
     }
@@ -94,14 +103,15 @@ std::unique_ptr<UnpackedFile> HeldUnpackTarget::CreateFile(std::span<const std::
   return folder_.CreateFile(parts, entryName);
 }
 
-const HeldUnpackTarget::HeldFile* HeldUnpackTarget::Find(std::string_view name) const {
+std::optional<HeldUnpackTarget::HeldFile> HeldUnpackTarget::Find(std::string_view name) const {
   auto found = held_.find(platform::UpperCaseName(name));
-  return found == held_.end() ? nullptr : &found->second;
+  if (found == held_.end()) return std::nullopt;
+  return View(found->second);
 }
 
-std::vector<const HeldUnpackTarget::HeldFile*> HeldUnpackTarget::Held() const {
-  std::vector<const HeldFile*> files;
-  for (const std::string& key : order_) files.push_back(&held_.at(key));
+std::vector<HeldUnpackTarget::HeldFile> HeldUnpackTarget::Held() const {
+  std::vector<HeldFile> files;
+  for (const std::string& key : order_) files.push_back(View(held_.at(key)));
   return files;
 }
 

@@ -57,11 +57,14 @@ Outcome IntoFolder(const std::string& input, const std::string& folder) {
 Outcome Held(const std::string& input, const std::string& folder, size_t budget) {
   platform::CreateFolders(folder);
   WriteFile(folder + "Marker", "old");
-  HeldUnpackTarget target(folder, budget, std::vector<std::string>{"Marker"});
+  std::string memory;
+  HeldUnpackTarget target(folder, memory, budget, std::vector<std::string>{"Marker"});
   std::string error = ErrorOf([&] { ExtractGZip(input, target); });
-  for (const auto* file : target.Held()) {
-    EXPECT_FALSE(platform::FileExists(folder + file->name)) << file->name;
-    WriteFile(folder + file->name, file->content);
+  EXPECT_LE(memory.size(), budget);
+  for (const auto& file : target.Held()) {
+    std::string name(file.name);
+    EXPECT_FALSE(platform::FileExists(folder + name)) << name;
+    WriteFile(folder + name, std::string(file.content));
   }
   return {Shown(error, folder), TreeListing(folder)};
 }
@@ -100,16 +103,17 @@ TEST(HeldUnpackTargetTest, FilesWithinTheBudgetNeverTouchTheFolder) {
   ScratchFolder folder;
   WriteFile(folder / "input.tar", File("lines.csv", "L1\r\n") + File("TSE.tar", "T") + File("Lines.CSV", "L2\r\n") +
                                        File("big.csv", std::string(100, 'x')) + EndMarker());
-  HeldUnpackTarget target(folder / "out/", 64);
+  std::string memory = "left by the input before";
+  HeldUnpackTarget target(folder / "out/", memory, 64);
   ExtractGZip(folder / "input.tar", target);
   EXPECT_EQ(TreeListing(folder / "out"), "big.csv=" + std::string(100, 'x') + "\n");
   EXPECT_TRUE(target.UsedFolder());
   std::vector<std::string> held;
-  for (const auto* file : target.Held()) held.push_back(file->name + "=" + file->content);
+  for (const auto& file : target.Held()) held.push_back(std::string(file.name) + "=" + std::string(file.content));
   EXPECT_EQ(held, (std::vector<std::string>{"lines.csv=L2\r\n", "TSE.tar=T"}));
-  ASSERT_NE(target.Find("LINES.csv"), nullptr);
+  ASSERT_TRUE(target.Find("LINES.csv"));
   EXPECT_EQ(target.Find("LINES.csv")->name, "lines.csv");
-  EXPECT_EQ(target.Find("big.csv"), nullptr);
+  EXPECT_FALSE(target.Find("big.csv"));
 }
 
 }  // namespace
