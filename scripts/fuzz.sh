@@ -9,8 +9,9 @@ build=$1
 seconds=$2
 source_folder=$(cd "$(dirname "$0")/.." && pwd)
 failed=0
-# The line reader's target writes a scratch file on every run: in memory
-# (tmpfs) that runs about three times as fast as on a disk.
+# The line reader's and the held unpacking's targets write scratch files on
+# every run: in memory (tmpfs) that runs about three times as fast as on a
+# disk.
 scratch=${TMPDIR:-/tmp}
 [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ] && scratch=/dev/shm
 

@@ -69,6 +69,7 @@ std::unique_ptr<UnpackedFile> HeldUnpackTarget::MoveToFolder(const std::string& 
 // Something below a held file's name: the folder decides, as it would
 // have with the file there all along.
 void HeldUnpackTarget::MoveToFolderBelow(std::span<const std::string> parts) {
+  if (parts.empty()) return;  // "./": the folder itself
   std::string key = platform::UpperCaseName(parts.front());
   if (held_.contains(key)) MoveToFolder(key)->Finish();
 }

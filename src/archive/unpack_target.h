@@ -20,7 +20,8 @@ class UnpackedFile : public Stream {
 };
 
 // Where the unpacking puts an input's files. Paths come as their parts
-// below the target folder: never empty, ".", ".." or holding a separator.
+// below the target folder (folders may come with none: the folder itself);
+// a part is never empty, ".", ".." or holding a separator.
 class UnpackTarget {
  public:
   virtual ~UnpackTarget() = default;

@@ -77,7 +77,7 @@ TEST(HeldUnpackTargetTest, GivesWhatTheFolderWouldHoldAtAnyBudget) {
       {"the same name in any letter case", File("tse.CSV", "first") + File("TSE.csv", "second") + File("kept.csv", "1") +
                                                File("KEPT.csv", "22") + EndMarker()},
       {"a name the folder holds already", File("MARKER", "new") + File("a.csv", "a") + EndMarker()},
-      {"files in folders", File("SUB/a.csv", "a") + File("sub/A.CSV", "AA") + File("top.csv", "top") + EndMarker()},
+      {"files in folders", HeaderBlock("./", '5', 0) + File("SUB/a.csv", "a") + File("sub/A.CSV", "AA") + File("top.csv", "top") + EndMarker()},
       {"a file, then a file below it", File("f", "content") + File("f/x", "2") + EndMarker()},
       {"a file, then a folder of its name", File("f", "1") + HeaderBlock("f/", '5', 0) + File("f/x", "2") + EndMarker()},
       {"a folder, then a file of its name", HeaderBlock("d/", '5', 0) + File("d", "1") + EndMarker()},
