@@ -359,6 +359,7 @@ void Job::State::ShowStopped() {
 // are free for the next job, and the window is back at step 1.
 void Job::State::EndRun() {
   ReleaseWorkingFolders();
+  heldFiles = std::string();  // its memory goes back with the run
   running = false;
   channels.ShowStep(JobStep::ChooseInputs);
 }
