@@ -32,10 +32,6 @@ namespace {
 // A long input lets the window repaint every so many entries.
 constexpr int kEntriesPerPump = 256;
 
-// An input's files are held in memory up to this size and go into temp
-// beyond it: a daily export fits many times over.
-constexpr size_t kHeldBytesPerInput = 4 * 1024 * 1024;
-
 // Thrown where an interruption is noticed; the run ends as after a stop.
 struct RunInterrupted {};
 
@@ -270,7 +266,7 @@ void Job::State::ProcessInput(const std::string& input) {
   channels.ShowStatus("Bearbeite Datei " + BareName(input));
   // temp holds just its marker: the preparation emptied it, and so does
   // each input after its merge.
-  HeldUnpackTarget unpacking(paths().temp, heldFiles, kHeldBytesPerInput,
+  HeldUnpackTarget unpacking(paths().temp, heldFiles, settings.heldBytesPerInput,
                              std::vector<std::string>{kWorkingFolderMarker});
   ExtractGZip(input, unpacking, UnpackingOptions(input));
   channels.PumpEvents();

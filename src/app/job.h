@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,6 +24,9 @@ struct JobSettings {
   // an input's entries and between the total file's files. The window's
   // "Abbrechen" doesn't use it.
   std::function<bool()> interrupted = nullptr;
+  // An input's files are held in memory up to this many bytes together and
+  // unpacked into temp beyond them: a daily export fits many times over.
+  size_t heldBytesPerInput = 4 * 1024 * 1024;
 };
 
 // One job at a time: PrepareJob when the inputs are chosen, RunJob when the

@@ -71,6 +71,10 @@ std::string TseRecord(int day, const std::string& certificate) {
 
 std::string BusinessRecord(int day) { return "\"K1\";\"2026-01-0" + std::to_string(day) + "\";" + std::to_string(day) + ";\"Umsatz\"\r\n"; }
 
+// A run holds an input's files in memory, and unpacks into temp what
+// outgrows it; the tests marked so run both ways.
+const size_t kHeldBothWays[] = {JobSettings{}.heldBytesPerInput, 0};
+
 class RunTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -84,6 +88,7 @@ class RunTest : public ::testing::Test {
     JobSettings settings{work, data, '.', ','};
     settings.now = [this] { return now; };
     settings.interrupted = [this] { return interrupted; };
+    settings.heldBytesPerInput = heldBytes;
     job = std::make_unique<Job>(settings, channels);
     return *job;
   }
@@ -121,6 +126,7 @@ class RunTest : public ::testing::Test {
   std::string out = scratch / "Gesamt.tar";
   std::chrono::steady_clock::time_point now{};
   bool interrupted = false;  // Ctrl-C
+  size_t heldBytes = JobSettings{}.heldBytesPerInput;
   RecordingChannels channels;
   std::unique_ptr<Job> job;
 };
@@ -149,16 +155,20 @@ TEST_F(RunTest, TranscriptShowsStatusProgressAndStepsInOrder) {
 }
 
 TEST_F(RunTest, TotalFileHoldsEveryInputOnceWithOneHeaderAndTheFixedFiles) {
-  Run(Days(3), out);
-  EXPECT_EQ(TarNames(out), (std::vector<std::string>{"allocation_groups.csv", "businesscases.csv",
-                                                     "gdpdu-01-09-2004.dtd", "index.xml", "itemamounts.csv",
-                                                     "references.csv", "subitems.csv"}));
-  EXPECT_EQ(TarEntry(out, "businesscases.csv"),
-            kBusinessHeader + BusinessRecord(1) + BusinessRecord(2) + BusinessRecord(3));
-  EXPECT_EQ(TarEntry(out, "index.xml"), "<DataSet/>");
-  EXPECT_EQ(TarEntry(out, "references.csv"),
-            "Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;BON_ID;POS_ZEILE;REF_TYP;REF_NAME;REF_DATUM;REF_Z_KASSE_ID;"
-            "REF_Z_NR;REF_BON_ID\r\n");
+  for (size_t held : kHeldBothWays) {
+    SCOPED_TRACE(held);
+    heldBytes = held;
+    Run(Days(3), out);
+    EXPECT_EQ(TarNames(out), (std::vector<std::string>{"allocation_groups.csv", "businesscases.csv",
+                                                       "gdpdu-01-09-2004.dtd", "index.xml", "itemamounts.csv",
+                                                       "references.csv", "subitems.csv"}));
+    EXPECT_EQ(TarEntry(out, "businesscases.csv"),
+              kBusinessHeader + BusinessRecord(1) + BusinessRecord(2) + BusinessRecord(3));
+    EXPECT_EQ(TarEntry(out, "index.xml"), "<DataSet/>");
+    EXPECT_EQ(TarEntry(out, "references.csv"),
+              "Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;BON_ID;POS_ZEILE;REF_TYP;REF_NAME;REF_DATUM;REF_Z_KASSE_ID;"
+              "REF_Z_NR;REF_BON_ID\r\n");
+  }
 }
 
 // Pumps of a run: three per input (after unpacking, after the TAR copy, after
@@ -285,15 +295,19 @@ TEST_F(RunTest, TheFirstTarFileOfAnExportIsCopiedAndALaterOneOfTheSameNameWins) 
   std::string first = DayExport(1, {{"TSE_1.tar", "first day"}, {"TSE_2.tar", "second file"}});
   std::string second = DayExport(2, {{"TSE_1.tar", "second day"}});
   std::string third = DayExport(3, {{"tse_1.TAR", "third day"}});  // the same name, as Windows sees it
-  Run({first, second}, out);
-  auto names = TarNames(out);
-  EXPECT_EQ(std::count(names.begin(), names.end(), "TSE_2.tar"), 0);
-  EXPECT_EQ(TarEntry(out, "TSE_1.tar"), "second day");
+  for (size_t held : kHeldBothWays) {
+    SCOPED_TRACE(held);
+    heldBytes = held;
+    Run({first, second}, out);
+    auto names = TarNames(out);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "TSE_2.tar"), 0);
+    EXPECT_EQ(TarEntry(out, "TSE_1.tar"), "second day");
 
-  Run({first, third}, out);
-  names = TarNames(out);
-  EXPECT_EQ(std::count(names.begin(), names.end(), "tse_1.TAR"), 0);
-  EXPECT_EQ(TarEntry(out, "TSE_1.tar"), "third day");
+    Run({first, third}, out);
+    names = TarNames(out);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "tse_1.TAR"), 0);
+    EXPECT_EQ(TarEntry(out, "TSE_1.tar"), "third day");
+  }
 }
 
 TEST_F(RunTest, AnOptionalFileThatAnInputCarriesIsMergedNotAdded) {
@@ -571,19 +585,23 @@ TEST_F(RunTest, AMissingDataFileFailsThePreparationNamingIt) {
 
 TEST_F(RunFailureTest, AFailedCopyOfTheTseTarFileNamesFileAndReason) {
   std::string input = DayExport(1, {{"TSE_1.tar", "tse export"}});
-  Job& job = MakeJob();
-  job.PrepareJob();
-  platform::CreateFolders(work + "result/TSE_1.tar");  // the copy can't replace a folder
-  try {
-    job.RunJob({input}, out);
-    FAIL() << "the run did not fail";
-  } catch (const Error& failure) {
-    const std::string separator(1, platform::kPathSeparator);
-    EXPECT_EQ(std::string(failure.what()), input + ": Unable to copy file \"" + work + "temp" + separator +
-                                               "TSE_1.tar\" to \"" + work + "result" + separator +
-                                               "TSE_1.tar\": " + test::OsText("Is a directory", 5));
+  for (size_t held : kHeldBothWays) {
+    SCOPED_TRACE(held);
+    heldBytes = held;
+    Job& job = MakeJob();
+    job.PrepareJob();
+    platform::CreateFolders(work + "result/TSE_1.tar");  // the copy can't replace a folder
+    try {
+      job.RunJob({input}, out);
+      ADD_FAILURE() << "the run did not fail";
+    } catch (const Error& failure) {
+      const std::string separator(1, platform::kPathSeparator);
+      EXPECT_EQ(std::string(failure.what()), input + ": Unable to copy file \"" + work + "temp" + separator +
+                                                 "TSE_1.tar\" to \"" + work + "result" + separator +
+                                                 "TSE_1.tar\": " + test::OsText("Is a directory", 5));
+    }
+    EXPECT_TRUE(WorkingFoldersGone());
   }
-  EXPECT_TRUE(WorkingFoldersGone());
 }
 
 // A full disk is not the input's fault: the message names the file written.
@@ -621,15 +639,19 @@ TEST_F(RunTest, RunFindingsNoteWhatTheMergeAcceptsQuietly) {
   WriteFile(copy, test::ReadFile(first));
   std::string empty = in + "empty.tar";
   WriteFile(empty, std::string(10240, '\0'));  // a TAR file without entries
-  Run({first, DayExport(2), copy, empty}, out);
-  std::string noted = NotedFindingsOf(*job, in);
-  EXPECT_EQ(noted,
-            "input-empty empty.tar: Die Eingabedatei enthält keine Dateien\n"
-            "file-left-out day1.tgz: notes.txt ausgelassen\n"
-            "file-left-out copy.tgz: notes.txt ausgelassen\n"
-            "several-tar-files day1.tgz: Mehrere TAR-Dateien: A.tar übernommen, b.tar nicht\n"
-            "several-tar-files copy.tgz: Mehrere TAR-Dateien: A.tar übernommen, b.tar nicht\n"
-            "input-twice copy.tgz: Gleicher Inhalt wie " + first + "; seine Datensätze stehen doppelt in der Gesamtdatei\n");
+  for (size_t held : kHeldBothWays) {
+    SCOPED_TRACE(held);
+    heldBytes = held;
+    Run({first, DayExport(2), copy, empty}, out);
+    std::string noted = NotedFindingsOf(*job, in);
+    EXPECT_EQ(noted,
+              "input-empty empty.tar: Die Eingabedatei enthält keine Dateien\n"
+              "file-left-out day1.tgz: notes.txt ausgelassen\n"
+              "file-left-out copy.tgz: notes.txt ausgelassen\n"
+              "several-tar-files day1.tgz: Mehrere TAR-Dateien: A.tar übernommen, b.tar nicht\n"
+              "several-tar-files copy.tgz: Mehrere TAR-Dateien: A.tar übernommen, b.tar nicht\n"
+              "input-twice copy.tgz: Gleicher Inhalt wie " + first + "; seine Datensätze stehen doppelt in der Gesamtdatei\n");
+  }
 }
 
 // One TAR entry as any writer lays it out: its header and its data blocks.
@@ -653,15 +675,19 @@ TEST_F(RunTest, RunFindingsNoteWhatTheUnpackingAcceptsQuietly) {
   WriteFile(input, TarEntry("../x.csv", TFileType::ftNormal, "x") + TarEntry("link", TFileType::ftSymbolicLink) +
                        TarEntry("businesscases.csv", TFileType::ftNormal,
                                 kBusinessHeader + BusinessRecord(1) + "\x1A" + BusinessRecord(2)));
-  Run({input}, out);
-  std::string noted = NotedFindingsOf(*job, in);
-  EXPECT_EQ(noted,
-            "input-unterminated odd.tar: Die TAR-Daten enden ohne Endemarke; die Datei ist vielleicht unvollständig\n"
-            "entry-skipped odd.tar: ../x.csv übersprungen\n"
-            "entry-converted odd.tar: link als leere Datei übernommen\n"
-            "ctrl-z-rest odd.tar: businesscases.csv: " + std::to_string(1 + BusinessRecord(2).size()) +
-                " Bytes ab dem Strg-Z nicht übernommen\n"
-            "file-left-out odd.tar: link ausgelassen\n");
+  for (size_t held : kHeldBothWays) {
+    SCOPED_TRACE(held);
+    heldBytes = held;
+    Run({input}, out);
+    std::string noted = NotedFindingsOf(*job, in);
+    EXPECT_EQ(noted,
+              "input-unterminated odd.tar: Die TAR-Daten enden ohne Endemarke; die Datei ist vielleicht unvollständig\n"
+              "entry-skipped odd.tar: ../x.csv übersprungen\n"
+              "entry-converted odd.tar: link als leere Datei übernommen\n"
+              "ctrl-z-rest odd.tar: businesscases.csv: " + std::to_string(1 + BusinessRecord(2).size()) +
+                  " Bytes ab dem Strg-Z nicht übernommen\n"
+              "file-left-out odd.tar: link ausgelassen\n");
+  }
 }
 
 }  // namespace
