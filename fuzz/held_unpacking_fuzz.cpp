@@ -58,8 +58,11 @@ Outcome Unpack(const std::string& archive, kombiva::UnpackTarget& target, const 
   try {
     kombiva::UnpackInput(raw, target, "input", options);
   } catch (const kombiva::Error& error) {
+    // The target folders differ in the message that names a file to be
+    // created; an entry's name may hold any text, even a folder's path.
     outcome.error = error.what();
-    if (auto at = outcome.error.find(folder); at != std::string::npos) outcome.error.replace(at, folder.size(), "OUT/");
+    const std::string creating = "Unable to create file \"" + folder;
+    if (outcome.error.starts_with(creating)) outcome.error.replace(0, creating.size(), "Unable to create file \"OUT/");
   }
   return outcome;
 }
