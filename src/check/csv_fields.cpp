@@ -1,6 +1,7 @@
 #include "check/csv_fields.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace kombiva::check {
 namespace {
@@ -8,13 +9,8 @@ namespace {
 // The end of an encapsulated field's text: the encapsulator that is not
 // doubled, or the line's end when there is none.
 size_t ClosingEncapsulator(std::string_view line, size_t from, char encapsulator) {
-  for (size_t i = from; i < line.size(); ++i) {
-    if (line[i] != encapsulator) continue;
-    if (i + 1 < line.size() && line[i + 1] == encapsulator) {
-      ++i;
-      continue;
-    }
-    return i;
+  for (size_t i = line.find(encapsulator, from); i != std::string_view::npos; i = line.find(encapsulator, i + 2)) {
+    if (i + 1 == line.size() || line[i + 1] != encapsulator) return i;
   }
   return line.size();
 }
@@ -53,11 +49,16 @@ std::string CsvField::Value(char encapsulator) const {
   return value;
 }
 
+// Every byte that starts a character counts; a doubled encapsulator is one.
 size_t CsvField::CharacterCount(char encapsulator) const {
   size_t count = 0;
-  for (size_t i = 0; i < inner.size(); ++i) {
-    if (quoted && inner[i] == encapsulator && i + 1 < inner.size() && inner[i + 1] == encapsulator) ++i;
-    if (!IsContinuation(static_cast<unsigned char>(inner[i]))) ++count;
+  for (char byte : inner) count += IsContinuation(static_cast<unsigned char>(byte)) ? 0 : 1;
+  if (!quoted) return count;
+  for (size_t i = inner.find(encapsulator); i != std::string_view::npos; i = inner.find(encapsulator, i + 1)) {
+    if (i + 1 < inner.size() && inner[i + 1] == encapsulator) {
+      --count;
+      ++i;
+    }
   }
   return count;
 }
@@ -86,8 +87,17 @@ void SplitRecord(std::string_view line, char delimiter, char encapsulator, std::
   }
 }
 
+// Plain ASCII, the common case, is passed over eight bytes at a time.
 size_t FirstNonUtf8Byte(std::string_view bytes) {
   for (size_t i = 0; i < bytes.size();) {
+    uint64_t eight;
+    if (i + sizeof eight <= bytes.size()) {
+      std::memcpy(&eight, bytes.data() + i, sizeof eight);
+      if ((eight & 0x8080808080808080u) == 0) {
+        i += sizeof eight;
+        continue;
+      }
+    }
     if (static_cast<unsigned char>(bytes[i]) < 0x80) {
       ++i;
       continue;

@@ -1,5 +1,7 @@
 #include "check/table_checker.h"
 
+#include <algorithm>
+
 namespace kombiva::check {
 namespace {
 
@@ -111,9 +113,16 @@ void TableChecker::Consume(std::string_view bytes) {
     EndLine(crLf ? LineEnd::CrLf : LineEnd::Cr);
     at = crLf ? 1 : 0;
   }
+  // Where the next CR and the next LF lie (the end if there is none), each
+  // searched for again only once passed, however short the lines.
+  constexpr size_t kNotSearched = std::string_view::npos;
+  size_t cr = kNotSearched, lf = kNotSearched;
+  auto next = [&](char byte, size_t& found) {
+    if (found == kNotSearched || found < at) found = std::min(bytes.find(byte, at), bytes.size());
+    return found;
+  };
   while (at < bytes.size()) {
-    size_t end = at;
-    while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r') ++end;
+    size_t end = std::min(next('\r', cr), next('\n', lf));
     if (line_.size() < kMaxLineBytes) {
       line_.append(bytes.substr(at, std::min(end - at, kMaxLineBytes - line_.size())));
     }
@@ -202,25 +211,25 @@ void TableChecker::CheckValue(size_t column) {
   const IndexColumn& declared = table_.columns[column];
   const CsvField& field = fields_[column];
   int number = static_cast<int>(column + 1);
-  std::string name(declared.name);
+  std::string_view name = declared.name;
   if (field.inner.empty()) {
-    if (roles_.key[column]) Report(RuleId::EmptyKey, number, name + " ist leer");
+    if (roles_.key[column]) Report(RuleId::EmptyKey, number, std::string(name) + " ist leer");
     return;
   }
   if (declared.type == ColumnType::Numeric) {
     NumberText text = ReadNumberText(field.inner, symbols_);
     if (!text.valid) {
-      Report(RuleId::NumberFormat, number, name + ": " + Excerpt(field.inner) + " ist keine Zahl");
+      Report(RuleId::NumberFormat, number, std::string(name) + ": " + Excerpt(field.inner) + " ist keine Zahl");
     } else if (text.decimals > declared.accuracy) {
       Report(RuleId::Decimals, number,
-             name + ": " + std::to_string(text.decimals) + " Nachkommastellen, erklärt " +
+             std::string(name) + ": " + std::to_string(text.decimals) + " Nachkommastellen, erklärt " +
                  std::to_string(declared.accuracy));
     }
   } else if (declared.maxLength > 0) {
     size_t length = field.CharacterCount(encapsulator_);
     if (length > static_cast<size_t>(declared.maxLength)) {
       Report(RuleId::MaxLength, number,
-             name + ": " + std::to_string(length) + " Zeichen, erlaubt " + std::to_string(declared.maxLength));
+             std::string(name) + ": " + std::to_string(length) + " Zeichen, erlaubt " + std::to_string(declared.maxLength));
     }
   }
 }
