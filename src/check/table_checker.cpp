@@ -123,22 +123,28 @@ void TableChecker::Consume(std::string_view bytes) {
   };
   while (at < bytes.size()) {
     size_t end = std::min(next('\r', cr), next('\n', lf));
-    if (line_.size() < kMaxLineBytes) {
-      line_.append(bytes.substr(at, std::min(end - at, kMaxLineBytes - line_.size())));
+    std::string_view piece = bytes.substr(at, end - at);
+    if (end == bytes.size()) {
+      KeepForLine(piece);
+      return;
     }
-    if (end == bytes.size()) return;
     if (bytes[end] == '\n') {
-      EndLine(LineEnd::Lf);
+      EndLine(LineEnd::Lf, piece);
       at = end + 1;
     } else if (end + 1 == bytes.size()) {
+      KeepForLine(piece);
       pendingCr_ = true;
       return;
     } else {
       bool crLf = bytes[end + 1] == '\n';
-      EndLine(crLf ? LineEnd::CrLf : LineEnd::Cr);
+      EndLine(crLf ? LineEnd::CrLf : LineEnd::Cr, piece);
       at = end + (crLf ? 2 : 1);
     }
   }
+}
+
+void TableChecker::KeepForLine(std::string_view piece) {
+  if (line_.size() < kMaxLineBytes) line_.append(piece.substr(0, kMaxLineBytes - line_.size()));
 }
 
 void TableChecker::Finish() {
@@ -151,12 +157,18 @@ void TableChecker::Finish() {
   if (lineNumber_ == 0) Report(RuleId::HeaderLine, 0, "Die Datei ist leer, ihr fehlt die Kopfzeile");
 }
 
-void TableChecker::EndLine(LineEnd end) {
+// A line that lies whole in one piece is checked where it stands.
+void TableChecker::EndLine(LineEnd end, std::string_view lastPiece) {
+  std::string_view line = lastPiece.substr(0, kMaxLineBytes);
+  if (!line_.empty()) {
+    KeepForLine(lastPiece);
+    line = line_;
+  }
   ++lineNumber_;
   if (LineEndBytes(end) != table_.recordDelimiter) {
     Report(RuleId::RecordEnd, 0, "Zeile endet mit " + std::string(LineEndName(end)));
   }
-  CheckLine(line_);
+  CheckLine(line);
   line_.clear();
 }
 

@@ -35,7 +35,10 @@ class TableChecker {
   };
   static Roles RolesOf(const IndexTable& table);
 
-  void EndLine(LineEnd end);
+  // Adds a piece of a line that goes on in the next bytes.
+  void KeepForLine(std::string_view piece);
+  // The line ends; its last piece, if any, is given.
+  void EndLine(LineEnd end, std::string_view lastPiece = {});
   void CheckLine(std::string_view line);
   void CheckUtf8(std::string_view line);
   void CheckHeader();
@@ -55,8 +58,7 @@ class TableChecker {
   char delimiter_;
   char encapsulator_;
   NumberSymbols symbols_;
-  std::string line_;
-  bool lineCut_ = false;
+  std::string line_;  // the start of a line that goes on in the next piece
   bool pendingCr_ = false;
   int64_t lineNumber_ = 0;
   std::vector<CsvField> fields_;
