@@ -23,14 +23,14 @@ std::string_view LineEndBytes(LineEnd end) {
   return "";
 }
 
-std::string_view LineEndName(LineEnd end) {
+std::string_view LineEndText(LineEnd end) {
   switch (end) {
-    case LineEnd::CrLf: return "CR LF";
-    case LineEnd::Lf: return "LF allein";
-    case LineEnd::Cr: return "CR allein";
+    case LineEnd::CrLf: return "Zeile endet mit CR LF";
+    case LineEnd::Lf: return "Zeile endet mit LF allein";
+    case LineEnd::Cr: return "Zeile endet mit CR allein";
     case LineEnd::None: break;
   }
-  return "kein Zeilenende";
+  return "Zeile endet ohne Zeilenende";
 }
 
 // A value for a finding's text: valid UTF-8 (other bytes as U+FFFD), cut.
@@ -166,7 +166,7 @@ void TableChecker::EndLine(LineEnd end, std::string_view lastPiece) {
   }
   ++lineNumber_;
   if (LineEndBytes(end) != table_.recordDelimiter) {
-    Report(RuleId::RecordEnd, 0, "Zeile endet mit " + std::string(LineEndName(end)));
+    Report(RuleId::RecordEnd, 0, std::string(LineEndText(end)));
   }
   CheckLine(line);
   line_.clear();

@@ -90,7 +90,7 @@ TEST(TableCheckerTest, LineEndsAreFoundWhereverThePiecesAreCut) {
   for (const auto& column : table.columns) content += (content.empty() ? "" : ";") + std::string(column.name);
   content += "\r\na\nb\rc\r\n\r\nd";
   const std::vector<std::string> expected{"2: Zeile endet mit LF allein", "3: Zeile endet mit CR allein",
-                                          "6: Zeile endet mit kein Zeilenende"};
+                                          "6: Zeile endet ohne Zeilenende"};
   for (size_t piece = 1; piece <= content.size(); ++piece) {
     Findings findings;
     ClosingLedger ledger(findings);
