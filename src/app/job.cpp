@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <new>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -46,11 +47,22 @@ std::string BareName(const std::string& path) {
   return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
-// A failure's message with the file it concerns in front, unless it names
-// that file already.
-std::string Concerning(const std::string& file, const std::string& message) {
-  if (file.empty() || message.find(file) != std::string::npos) return message;
-  return file + ": " + message;
+// A failure's message names the file it concerns: the input or output being
+// worked on goes in front, unless the message names it already, or names
+// the file whose writing the medium refused (the input is not to blame).
+// A failure to write stays about the file written; any other is about the
+// input, and the file it named becomes the entry within.
+void TellConcerning(Error& failure, const std::string& file) {
+  if (file.empty()) return;
+  bool writing = failure.kind() == FailureKind::DiskFull || failure.kind() == FailureKind::NotWritable;
+  FailureSubject& subject = failure.subject();
+  if (!writing && subject.file != file) {
+    if (subject.entry.empty()) subject.entry = subject.file;
+    subject.file = file;
+  }
+  std::string message = failure.what();
+  if (dynamic_cast<const StreamWriteFailure*>(&failure) || message.find(file) != std::string::npos) return;
+  failure.Retell(file + ": " + message);
 }
 
 }  // namespace
@@ -159,12 +171,20 @@ void Job::RunJob(const std::vector<std::string>& inputs, const std::string& outp
   } catch (const RunInterrupted&) {
     s.stopped = true;
     s.ShowStopped();
-  } catch (const StreamWriteFailure& failure) {
+  } catch (Error& failure) {
     s.EndRun();
-    throw Error(failure.what());  // it names the file written; the input is not to blame
+    TellConcerning(failure, concerned);
+    throw;
+  } catch (const std::bad_alloc&) {
+    s.EndRun();
+    OutOfMemory failure("Out of memory", {concerned});
+    TellConcerning(failure, concerned);
+    throw failure;
   } catch (const std::exception& failure) {
     s.EndRun();
-    throw Error(Concerning(concerned, failure.what()));
+    Error told(failure.what(), FailureKind::Other, {concerned});
+    TellConcerning(told, concerned);
+    throw told;
   }
   s.EndRun();
   s.channels.ShowProgress(100);
@@ -194,8 +214,9 @@ void Job::State::AcquireWorkingFolders() {
   // the preparation fails where it writes.
   if (platform::FileLock::TryAcquire(settings.workFolder + kLockFileName, lock) ==
       platform::FileLock::Outcome::HeldElsewhere) {
-    throw Error("Another Kombiva job is using the working folders in " + settings.workFolder +
-                ". Wait until it has ended, then choose the files again.");
+    throw WorkingFolderRefused("Another Kombiva job is using the working folders in " + settings.workFolder +
+                                   ". Wait until it has ended, then choose the files again.",
+                               {settings.workFolder});
   }
   try {
     CheckWorkingFolders(paths(), lockFileLeft);
@@ -324,8 +345,9 @@ void Job::State::MergeExportFiles(const std::vector<platform::FolderEntry>& unpa
     std::string name(file.name);
     try {
       MergeFilesLines(name, WriteHeader[file.headerFlag], context);
-    } catch (const ConversionError& failure) {
-      throw Error(name + ": " + failure.what());
+    } catch (ConversionError& failure) {
+      failure.Retell(name + ": " + failure.what());
+      throw;
     }
     WriteHeader[file.headerFlag] = false;
   }

@@ -19,29 +19,34 @@ void CheckWorkingFolder(const std::string& folder, bool unmarkedAreOurs) {
   switch (platform::EntryKindOf(folder)) {
     case platform::EntryKind::Missing: return;
     case platform::EntryKind::Link:
-      throw Error("Kombiva's working folder " + WithoutSeparator(folder) +
-                  " is a link to another place. Kombiva works only in folders of its own: remove the link, "
-                  "or choose another working folder.");
+      throw WorkingFolderRefused("Kombiva's working folder " + WithoutSeparator(folder) +
+                                     " is a link to another place. Kombiva works only in folders of its own: "
+                                     "remove the link, or choose another working folder.",
+                                 {folder});
     case platform::EntryKind::File:
-      throw Error("Kombiva needs a working folder at " + WithoutSeparator(folder) +
-                  ", but a file has that name. Move the file elsewhere, or choose another working folder.");
+      throw WorkingFolderRefused("Kombiva needs a working folder at " + WithoutSeparator(folder) +
+                                     ", but a file has that name. Move the file elsewhere, or choose another "
+                                     "working folder.",
+                                 {folder});
     case platform::EntryKind::Folder: break;
   }
   if (unmarkedAreOurs || platform::FileExists(folder + kWorkingFolderMarker)) return;
   if (!platform::ListFolder(folder).empty()) {
-    throw Error("The folder " + WithoutSeparator(folder) +
-                " holds files that Kombiva did not put there, and Kombiva empties its working folders. "
-                "Move the files elsewhere, or choose another working folder.");
+    throw WorkingFolderRefused("The folder " + WithoutSeparator(folder) +
+                                   " holds files that Kombiva did not put there, and Kombiva empties its working "
+                                   "folders. Move the files elsewhere, or choose another working folder.",
+                               {folder});
   }
 }
 
-Error UnableToDelete(const platform::OsError& error) {
-  return Error("Unable to delete \"" + error.path() + "\": " + error.text());
+// A file that stays in a working folder is in use, or someone else's.
+WorkingFolderRefused UnableToDelete(const platform::OsError& error) {
+  return WorkingFolderRefused("Unable to delete \"" + error.path() + "\": " + error.text(), {error.path()});
 }
 
 void MakeWorkingFolder(const std::string& folder) {
   EmptyWorkingFolder(folder);
-  if (!platform::CreateFolders(folder)) throw Error("Unable to create folder \"" + folder + "\"");
+  if (!platform::CreateFolders(folder)) throw NotWritable("Unable to create folder \"" + folder + "\"", {folder});
   std::string marker = folder + kWorkingFolderMarker;
   if (platform::FileExists(marker)) return;
   try {
@@ -49,12 +54,18 @@ void MakeWorkingFolder(const std::string& folder) {
     file.Write(kMarkerText, sizeof kMarkerText - 1);
     file.Close();
   } catch (const platform::OsError& error) {
-    throw Error("Unable to create file \"" + marker + "\": " + error.text());
+    throw platform::WriteFailure("Unable to create file \"" + marker + "\": " + error.text(), error, marker);
   }
 }
 
+// The system names the file it failed on: a source that can't be read, or
+// the copy that can't be written.
 Error UnableToCopy(const std::string& from, const std::string& to, const platform::OsError& error) {
-  return Error("Unable to copy file \"" + from + "\" to \"" + to + "\": " + error.text());
+  std::string message = "Unable to copy file \"" + from + "\" to \"" + to + "\": " + error.text();
+  if (!error.path().empty() && platform::SameName(platform::NativePath(error.path()), platform::NativePath(from))) {
+    return InputUnreadable(message, {from});
+  }
+  return platform::WriteFailure(message, error, to);
 }
 
 }  // namespace

@@ -2,38 +2,40 @@
 
 namespace kombiva {
 
-Error CouldNotOpenGzipFile(const std::string& path) {
-  return Error("Could not open gzip compressed file " + path + ".");
+InputUnreadable CouldNotOpenGzipFile(const std::string& path) {
+  return InputUnreadable("Could not open gzip compressed file " + path + ".", {path});
 }
 
-Error DamagedGzipFile(const std::string& path) {
-  return Error("Gzip compressed file " + path + " is damaged or incomplete.");
+InputDamaged DamagedGzipFile(const std::string& path) {
+  return InputDamaged("Gzip compressed file " + path + " is damaged or incomplete.", {path});
 }
 
-Error NotARegularFile(const std::string& path) {
-  return Error("Input " + path + " is not a regular file (a folder, a device or a pipe).");
+InputUnreadable NotARegularFile(const std::string& path) {
+  return InputUnreadable("Input " + path + " is not a regular file (a folder, a device or a pipe).", {path});
 }
 
-Error NotATarArchive(const std::string& path) {
-  return Error("Input " + path + " is not a TAR or TGZ archive.");
+InputDamaged NotATarArchive(const std::string& path) {
+  return InputDamaged("Input " + path + " is not a TAR or TGZ archive.", {path});
 }
 
-Error DamagedTarEntry(const std::string& path, const std::string& entry) {
-  return Error("TAR archive " + path + " is damaged: the header of entry \"" + entry +
-               "\" does not match its checksum.");
+InputDamaged DamagedTarEntry(const std::string& path, const std::string& entry) {
+  return InputDamaged("TAR archive " + path + " is damaged: the header of entry \"" + entry +
+                          "\" does not match its checksum.",
+                      {path, entry});
 }
 
-Error DecompressionBomb(const std::string& path) {
-  return Error("Gzip compressed file " + path +
-               " unpacks to more than 1 GiB and more than 100 times its own size; it is no daily export.");
+InputDamaged DecompressionBomb(const std::string& path) {
+  return InputDamaged("Gzip compressed file " + path +
+                          " unpacks to more than 1 GiB and more than 100 times its own size; it is no daily export.",
+                      {path});
 }
 
 Error UnableToCreateFile(const std::string& path, const platform::OsError& reason) {
-  return Error("Unable to create file \"" + path + "\": " + reason.text());
+  return platform::WriteFailure("Unable to create file \"" + path + "\": " + reason.text(), reason, path);
 }
 
-Error UnableToOpenFile(const std::string& path, const platform::OsError& reason) {
-  return Error("Unable to open file \"" + path + "\": " + reason.text());
+InputUnreadable UnableToOpenFile(const std::string& path, const platform::OsError& reason) {
+  return InputUnreadable("Unable to open file \"" + path + "\": " + reason.text(), {path});
 }
 
 Error TooLargeForTar(const std::string& name) {

@@ -41,7 +41,7 @@ class ByteReader {
 };
 
 uint8_t Required(std::optional<uint8_t> byte) {
-  if (!byte) throw Error(kGzipHeaderUnusable);
+  if (!byte) throw InputDamaged(kGzipHeaderUnusable);
   return *byte;
 }
 
@@ -70,9 +70,9 @@ void SkipOptionalFields(ByteReader& bytes, uint8_t flags) {
 bool CheckGzipHeader(Stream& file) {
   ByteReader bytes(file);
   if (bytes.Next() != kSignature1 || bytes.Next() != kSignature2) return false;
-  if (Required(bytes.Next()) != kMethodDeflate) throw Error(kGzipHeaderUnusable);
+  if (Required(bytes.Next()) != kMethodDeflate) throw InputDamaged(kGzipHeaderUnusable);
   uint8_t flags = Required(bytes.Next());
-  if (flags & kFlagsReserved) throw Error(kGzipHeaderUnusable);
+  if (flags & kFlagsReserved) throw InputDamaged(kGzipHeaderUnusable);
   Skip(bytes, kTimeExtraFlagsAndOs);
   SkipOptionalFields(bytes, flags);
   return true;

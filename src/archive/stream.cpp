@@ -17,19 +17,20 @@ std::string WithReason(const char* text, const platform::OsError& reason, const 
 }  // namespace
 
 StreamWriteFailure StreamWriteError(const platform::OsError& reason, const std::string& file) {
-  return StreamWriteFailure(WithReason(kStreamWriteError, reason, file));
+  Error failure = platform::WriteFailure(WithReason(kStreamWriteError, reason, file), reason, file);
+  return StreamWriteFailure(failure.what(), failure.kind(), failure.subject());
 }
 
-Error StreamReadError(const platform::OsError& reason, const std::string& file) {
-  return Error(WithReason(kStreamReadError, reason, file));
+InputUnreadable StreamReadError(const platform::OsError& reason, const std::string& file) {
+  return InputUnreadable(WithReason(kStreamReadError, reason, file), {file});
 }
 
 void Stream::ReadBuffer(void* data, size_t size) {
-  if (Read(data, size) != size) throw Error(kStreamReadError);
+  if (Read(data, size) != size) throw InputDamaged(kStreamReadError);
 }
 
 void Stream::WriteBuffer(const void* data, size_t size) {
-  if (Write(data, size) != size) throw Error(kStreamWriteError);
+  if (Write(data, size) != size) throw NotWritable(kStreamWriteError);
 }
 
 size_t MemoryStream::Read(void* data, size_t size) {

@@ -14,7 +14,7 @@ inline constexpr const char* kStreamReadError = "Stream read error";
 inline constexpr const char* kStreamWriteError = "Stream write error";
 
 // A write that the system refused (a full disk, say): the fault of the
-// medium, never of the input being read.
+// medium, never of the input being read. DiskFull or NotWritable.
 class StreamWriteFailure : public Error {
  public:
   using Error::Error;
@@ -23,7 +23,7 @@ class StreamWriteFailure : public Error {
 // "Stream write error: No space left on device (<file>)": the system's
 // reason and the file being written, or being read.
 StreamWriteFailure StreamWriteError(const platform::OsError& reason, const std::string& file);
-Error StreamReadError(const platform::OsError& reason, const std::string& file);
+InputUnreadable StreamReadError(const platform::OsError& reason, const std::string& file);
 
 // A seekable sequence of bytes. The TAR reader and writer work on these so
 // that they never open files themselves and run on memory in tests.
@@ -32,7 +32,8 @@ class Stream {
   virtual ~Stream() = default;
 
   // Reads up to `size` bytes; fewer only at the end. A failure of the
-  // medium throws Error(kStreamReadError), with the reason where known.
+  // medium throws InputUnreadable(kStreamReadError), with the reason where
+  // known.
   virtual size_t Read(void* data, size_t size) = 0;
   // Returns how many bytes were taken: fewer than `size` when the medium
   // refuses the rest. A file stream throws StreamWriteError instead, which
@@ -43,9 +44,10 @@ class Stream {
   virtual int64_t Position() const = 0;
   virtual int64_t Size() const = 0;
 
-  // All `size` bytes, or Error(kStreamReadError).
+  // All `size` bytes, or InputDamaged(kStreamReadError): the data ended
+  // before the size that announced it.
   void ReadBuffer(void* data, size_t size);
-  // All `size` bytes, or Error(kStreamWriteError).
+  // All `size` bytes, or NotWritable(kStreamWriteError).
   void WriteBuffer(const void* data, size_t size);
 };
 

@@ -145,12 +145,12 @@ void TotalFileWalk::Walk() {
     if (!tar.FindNext(entry)) {
       // The walk ends at the end marker; without one the file ends early.
       if (at + kBlock <= archive_.Size()) return;
-      if (count == 0) throw Error(name_ + ": not a TAR file");
+      if (count == 0) throw InputDamaged(name_ + ": not a TAR file", {name_});
       CutShort();
     }
     if (!entry.ChecksumOK) {
-      if (count == 0) throw Error(name_ + ": not a TAR file");
-      throw Error(name_ + ": the TAR file is damaged at byte " + std::to_string(at));
+      if (count == 0) throw InputDamaged(name_ + ": not a TAR file", {name_});
+      throw InputDamaged(name_ + ": the TAR file is damaged at byte " + std::to_string(at), {name_});
     }
     char type = HeaderTypeFlag(archive_, entry);
     if (type == 'x' || type == 'L') {
@@ -227,7 +227,7 @@ void TotalFileWalk::ReportMissingParts() {
   }
 }
 
-void TotalFileWalk::CutShort() { throw Error(name_ + ": the TAR file is cut short"); }
+void TotalFileWalk::CutShort() { throw InputDamaged(name_ + ": the TAR file is cut short", {name_}); }
 
 // CheckInterrupted is no Error, so that ReadEntry lets it pass.
 void TotalFileWalk::StopIfInterrupted() const {
@@ -245,7 +245,7 @@ CheckResult CheckTotalFile(const std::string& path, const CheckInterruption& int
   try {
     file = platform::File(path, platform::File::Mode::Read);
   } catch (const platform::OsError& error) {
-    throw Error(path + ": " + error.what());
+    throw InputUnreadable(path + ": " + error.what(), {path});
   }
   FileStream stream(file);
   return CheckTotalArchive(stream, path, interrupted);

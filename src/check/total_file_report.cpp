@@ -22,7 +22,7 @@ void WriteReport(const CheckResult& result, const std::string& totalFile, const 
     file.Write(html.data(), html.size());
     file.Close();
   } catch (const platform::OsError& error) {
-    throw Error(reportPath + ": " + error.text());
+    throw platform::WriteFailure(reportPath + ": " + error.text(), error, reportPath);
   }
 }
 

@@ -20,10 +20,24 @@ std::string ThreeDigits(int code) {
   return text;
 }
 
+
+FailureKind KindOf(int code, InOutError::Direction direction) {
+  switch (code) {
+    case io_code::kDiskFull: return FailureKind::DiskFull;
+    case io_code::kFileNotOpen:
+    case io_code::kNotOpenForInput:
+    case io_code::kNotOpenForOutput: return FailureKind::Other;  // misuse, not the file's fault
+  }
+  return direction == InOutError::Direction::Writing ? FailureKind::NotWritable : FailureKind::InputUnreadable;
+}
+
 }  // namespace
 
-InOutError::InOutError(int code, const std::string& path)
-    : Error(MessageOf(path, InOutText(code))), code_(code), text_(InOutText(code)), path_(path) {}
+InOutError::InOutError(int code, const std::string& path, Direction direction)
+    : Error(MessageOf(path, InOutText(code)), KindOf(code, direction), {path}),
+      code_(code),
+      text_(InOutText(code)),
+      path_(path) {}
 
 int InOutCodeOf(int systemError) {
   namespace win = platform::win;
@@ -55,6 +69,6 @@ std::string InOutText(int code) {
 }
 
 ConversionError::ConversionError(const std::string& text)
-    : Error("\"" + text + "\" is an invalid float") {}
+    : AmountNotANumber("\"" + text + "\" is an invalid float") {}
 
 }  // namespace kombiva

@@ -7,10 +7,13 @@
 namespace kombiva {
 
 // The failure of a line-file operation: a run-time error code, its fixed
-// English text and the file it concerns. what() is "<path>: <text>".
+// English text and the file it concerns. what() is "<path>: <text>". Its
+// kind follows from the code and from whether the file was being written.
 class InOutError : public Error {
  public:
-  InOutError(int code, const std::string& path);
+  enum class Direction { Reading, Writing };
+
+  InOutError(int code, const std::string& path, Direction direction = Direction::Reading);
 
   int code() const { return code_; }
   const std::string& text() const { return text_; }
@@ -36,8 +39,8 @@ int InOutCodeOf(int systemError);
 std::string InOutText(int code);
 
 // An amount that can't be read as a number; what() is "\"<text>\" is an
-// invalid float".
-class ConversionError : public Error {
+// invalid float". The merge adds the file and line it stands in.
+class ConversionError : public AmountNotANumber {
  public:
   explicit ConversionError(const std::string& text);
 };

@@ -20,6 +20,10 @@ const char* Find(const char* from, const char* end, char byte) {
   return found ? found : end;
 }
 
+InOutError::Direction DirectionOf(bool writing) {
+  return writing ? InOutError::Direction::Writing : InOutError::Direction::Reading;
+}
+
 }  // namespace
 
 LineFile::LineFile(size_t bufferSize) : bufferSize_(std::max<size_t>(bufferSize, 1)) {}
@@ -54,7 +58,7 @@ void LineFile::Open(const std::string& name, platform::File::Mode mode, State st
   try {
     file_ = platform::File(name, mode);
   } catch (const platform::OsError& error) {
-    throw InOutError(InOutCodeOf(error.code()), name_);
+    throw InOutError(InOutCodeOf(error.code()), name_, DirectionOf(state == State::Writing));
   }
   if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(bufferSize_);
   next_ = end_ = buffer_.get();
@@ -156,13 +160,14 @@ void LineFile::Flush() {
   try {
     file_.Write(buffer_.get(), count);
   } catch (const platform::OsError&) {
-    throw InOutError(io_code::kDiskFull, name_);
+    throw InOutError(io_code::kDiskFull, name_, InOutError::Direction::Writing);
   }
 }
 
 void LineFile::Close() {
   if (state_ == State::Closed) throw InOutError(io_code::kFileNotOpen, name_);
   std::optional<InOutError> failure;
+  InOutError::Direction direction = DirectionOf(state_ == State::Writing);
   if (state_ == State::Writing) {
     try {
       Flush();
@@ -174,7 +179,7 @@ void LineFile::Close() {
   try {
     file_.Close();
   } catch (const platform::OsError& error) {
-    if (!failure) failure = InOutError(InOutCodeOf(error.code()), name_);
+    if (!failure) failure = InOutError(InOutCodeOf(error.code()), name_, direction);
   }
   file_ = platform::File();
   if (failure) throw *failure;

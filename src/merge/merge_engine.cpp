@@ -30,9 +30,17 @@ int MergeFilesLines(const std::string& FileName, bool a, const MergeContext& con
   std::string oneRow;
   if (!a) importFile.ReadLine(oneRow);
   int written = 0;
+  int64_t lineNumber = a ? 0 : 1;
   while (!importFile.AtEnd()) {
     importFile.ReadLine(oneRow);
-    CorrectLine(oneRow, correction, importFile, context);
+    ++lineNumber;
+    try {
+      CorrectLine(oneRow, correction, importFile, context);
+    } catch (ConversionError& failure) {
+      failure.subject().entry = FileName;
+      failure.subject().line = lineNumber;
+      throw;
+    }
     exportFile.WriteLine(oneRow);
     ++written;
   }

@@ -51,4 +51,11 @@ OsError LastOsError(const std::string& path);
 // text for that condition.
 OsError MakeOsError(int code, std::string path = {});
 
+// A write to `path` that failed for `reason`: DiskFull when the medium is
+// full, NotWritable otherwise.
+inline Error WriteFailure(std::string message, const OsError& reason, std::string path) {
+  FailureKind kind = reason.code() == win::kDiskFull ? FailureKind::DiskFull : FailureKind::NotWritable;
+  return Error(std::move(message), kind, {std::move(path)});
+}
+
 }  // namespace kombiva::platform

@@ -335,7 +335,8 @@ TEST_F(RunTest, TheLastInputsCertificateCompletesEveryRecord) {
 }
 
 // Failures are never silent: each names the file it concerns, the working
-// folders are cleaned up, no total file appears, and step 1 is back.
+// folders are cleaned up, no total file appears, and step 1 is back. Each
+// says its kind and what it concerns, for the window to tell in its words.
 class RunFailureTest : public RunTest {
  protected:
   std::string RunExpectingFailure(const std::vector<std::string>& inputs, const std::string& output) {
@@ -348,11 +349,26 @@ class RunFailureTest : public RunTest {
       EXPECT_EQ(channels.transcript.back(), "step: step 1");
       EXPECT_TRUE(WorkingFoldersGone());
       EXPECT_FALSE(platform::FileExists(output));
+      lastFailure = failure;
       return failure.what();
     }
     ADD_FAILURE() << "the run did not fail";
     return "";
   }
+
+  // "kind file | entry | line" of the last failure.
+  std::string LastFailureSays() const {
+    if (!lastFailure) return "no failure";
+    const FailureSubject& subject = lastFailure->subject();
+    return std::to_string(static_cast<int>(lastFailure->kind())) + " " + subject.file + " | " + subject.entry +
+           " | " + std::to_string(subject.line);
+  }
+  static std::string Says(FailureKind kind, const std::string& file, const std::string& entry = "",
+                          int64_t line = 0) {
+    return std::to_string(static_cast<int>(kind)) + " " + file + " | " + entry + " | " + std::to_string(line);
+  }
+
+  std::optional<Error> lastFailure;
 };
 
 TEST_F(RunFailureTest, EachFailureNamesItsFile) {
@@ -361,16 +377,24 @@ TEST_F(RunFailureTest, EachFailureNamesItsFile) {
   WriteExport(damaged, {{"businesscases.csv", kBusinessHeader + BusinessRecord(1)}}, true);
   WriteFile(damaged, ReadFile(damaged).substr(0, 520));  // cut inside the entry's data
   EXPECT_EQ(RunExpectingFailure({good, damaged, DayExport(2)}, out), damaged + ": Stream read error");
+  EXPECT_EQ(LastFailureSays(), Says(FailureKind::InputDamaged, damaged));
 
   std::string badAmount = in + "amount.tgz";
   WriteExport(badAmount, {{"transactions_vat.csv", "Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;BON_ID;UST_SCHLUESSEL;BON_BRUTTO;"
                                                    "BON_NETTO;BON_UST\r\n\"K1\";\"t\";1;\"1\";1;abc;1.00;0.19\r\n"}});
   EXPECT_EQ(RunExpectingFailure({good, badAmount}, out),
             badAmount + ": transactions_vat.csv: \"abc\" is an invalid float");
+  EXPECT_EQ(LastFailureSays(), Says(FailureKind::AmountNotANumber, badAmount, "transactions_vat.csv", 2));
 
   std::string missing = in + "missing.tgz";
   EXPECT_EQ(RunExpectingFailure({good, missing}, out),
             "Could not open gzip compressed file " + missing + ".");
+  EXPECT_EQ(LastFailureSays(), Says(FailureKind::InputUnreadable, missing));
+
+  std::string text = in + "notiz.tgz";
+  WriteFile(text, std::string(2000, 'x'));
+  EXPECT_EQ(RunExpectingFailure({good, text}, out), "Input " + text + " is not a TAR or TGZ archive.");
+  EXPECT_EQ(LastFailureSays(), Says(FailureKind::InputDamaged, text));
 }
 
 TEST_F(RunFailureTest, AnInputOutputErrorOfTheMergeIsShownNotSilent) {
@@ -385,6 +409,8 @@ TEST_F(RunFailureTest, AnInputOutputErrorOfTheMergeIsShownNotSilent) {
     FAIL() << "the run did not fail";
   } catch (const Error& failure) {
     EXPECT_EQ(std::string(failure.what()), input + ": " + work + "result/businesscases.csv: Access denied");
+    EXPECT_EQ(failure.kind(), FailureKind::NotWritable);
+    EXPECT_EQ(failure.subject().file, work + "result/businesscases.csv");
   }
   EXPECT_FALSE(platform::FileExists(out));
 }
@@ -478,6 +504,7 @@ TEST_F(RunTest, ASecondJobOnTheSameWorkingFoldersIsRefusedWhileTheFirstHoldsThem
     FAIL() << "two jobs prepared the same working folders";
   } catch (const Error& refusal) {
     EXPECT_NE(std::string(refusal.what()).find("Another Kombiva job"), std::string::npos);
+    EXPECT_EQ(refusal.kind(), FailureKind::WorkingFolderRefused);
   }
   first.RunJob(Days(1), out);
   second.PrepareJob();  // free again once the first run has ended
@@ -507,6 +534,7 @@ class WorkingFolderSafetyTest : public RunTest {
     try {
       job.PrepareJob();
     } catch (const Error& refusal) {
+      EXPECT_EQ(refusal.kind(), FailureKind::WorkingFolderRefused);
       return refusal.what();
     }
     ADD_FAILURE() << "the job was prepared";
@@ -614,6 +642,7 @@ TEST_F(RunFailureTest, AWriteErrorWhileUnpackingNamesReasonAndFileWritten) {
     message = RunExpectingFailure({input}, out);
   }
   EXPECT_EQ(message, "Stream write error: File too large (" + work + "temp2/lines.csv)");
+  EXPECT_EQ(LastFailureSays(), Says(FailureKind::DiskFull, work + "temp2/lines.csv"));  // a file size limit is a full medium
 }
 
 // The run's findings, a line each: rule, input (without its folder), text.

@@ -9,6 +9,7 @@
 #include "app/form/failure_text.h"
 #include "app/form/proposed_name.h"
 #include "app/form/status_shortening.h"
+#include "base/error.h"
 
 namespace kombiva {
 namespace {
@@ -70,18 +71,23 @@ TEST(OpenReportQuestion, SingularForOne) {
   }
 }
 
+// Told by the failure's kind: a message that merely reads like one gets
+// no line about separators.
 TEST(FailureText, InvalidAmountNamesTheSeparatorsInUse) {
-  const std::string amount = "/kassen/a.tgz: lines.csv: \"2,90\" is an invalid float";
+  const std::string text = "/kassen/a.tgz: lines.csv: \"2,90\" is an invalid float";
+  const AmountNotANumber amount(text);
   EXPECT_EQ(FailureText(amount, {'.', ','}),
-            amount +
+            text +
                 "\nKombiva liest Beträge nach den Regionaleinstellungen mit dem Dezimaltrennzeichen „.“ und mit dem "
                 "Tausendertrennzeichen „,“; die Beträge des Exports müssen dieselben Trennzeichen verwenden.");
   EXPECT_EQ(FailureText(amount, {',', '\0'}),
-            amount +
+            text +
                 "\nKombiva liest Beträge nach den Regionaleinstellungen mit dem Dezimaltrennzeichen „,“ und ohne "
                 "Tausendertrennzeichen; die Beträge des Exports müssen dieselben Trennzeichen verwenden.");
-  const std::string other = "/kassen/a.tgz: unexpected end of the archive";
-  EXPECT_EQ(FailureText(other, {'.', ','}), other);
+  const Error other("/kassen/a.tgz: unexpected end of the archive");
+  EXPECT_EQ(FailureText(other, {'.', ','}), other.what());
+  const Error lookalike(text, FailureKind::InputDamaged);
+  EXPECT_EQ(FailureText(lookalike, {'.', ','}), text);
 }
 
 }  // namespace

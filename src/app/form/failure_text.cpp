@@ -1,16 +1,15 @@
 #include "app/form/failure_text.h"
 
-#include <string_view>
+#include "base/error.h"
 
 namespace kombiva {
 
 namespace {
 
-// The message of an amount that can't be read ends so, after the file it
-// concerns has been put in front.
-constexpr std::string_view kInvalidAmountEnd = " is an invalid float";
-
-bool IsInvalidAmount(std::string_view message) { return message.ends_with(kInvalidAmountEnd); }
+bool IsInvalidAmount(const std::exception& failure) {
+  const auto* error = dynamic_cast<const Error*>(&failure);
+  return error && error->kind() == FailureKind::AmountNotANumber;
+}
 
 std::string Quoted(char separator) { return std::string("„") + separator + "“"; }
 
@@ -25,8 +24,9 @@ std::string SeparatorsLine(NumberFormat format) {
 
 }  // namespace
 
-std::string FailureText(const std::string& message, NumberFormat format) {
-  if (!IsInvalidAmount(message)) return message;
+std::string FailureText(const std::exception& failure, NumberFormat format) {
+  std::string message = failure.what();
+  if (!IsInvalidAmount(failure)) return message;
   return message + "\n" + SeparatorsLine(format);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <string>
 
 #include "merge/number_format.h"
@@ -9,6 +10,6 @@ namespace kombiva {
 // What the error box shows for a failed job: the failure's message, and for
 // an amount that could not be read one German line more, naming the
 // separators the window reads amounts with.
-std::string FailureText(const std::string& message, NumberFormat format);
+std::string FailureText(const std::exception& failure, NumberFormat format);
 
 }  // namespace kombiva

@@ -162,7 +162,7 @@ void FormModel::OfferReport(const check::CheckOutcome& outcome) {
 // the user begins again at step 1. The focus comes back from the error box.
 void FormModel::ShowFailure(const std::exception& failure) {
   if (step_ != JobStep::ChooseInputs) ShowStep(JobStep::ChooseInputs);
-  view_.ShowError(FailureText(failure.what(), numberFormat_));
+  view_.ShowError(FailureText(failure, numberFormat_));
   view_.SetFocus(FocusIn(step_));
 }
 
