@@ -1,22 +1,87 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing Kombiva
-# need, and only those that are missing. Set KOMBIVA_WITH_WINDOW=OFF to leave
-# out what only the Qt window needs. With arguments, it installs those
-# packages instead. The Windows builds need MinGW-w64, Windows' zlib,
-# GoogleTest's sources and wine; of wine's recommended packages only its
-# fonts, for the Windows window.
+# Installs the Debian packages that a make target needs, and only those that
+# are missing (apt-get --no-install-recommends, as root or through sudo).
+#   scripts/bootstrap.sh TARGET          installs what `make TARGET` needs
+#   scripts/bootstrap.sh --list TARGET   prints those packages, installs nothing
 set -euo pipefail
 
-if [ $# -gt 0 ]; then
-  packages=("$@")
-else
-  packages=(g++ make cmake ninja-build pkg-config zlib1g-dev libgtest-dev
-            tar gzip libarchive-tools python3 libxml2-utils dpkg-dev
-            g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev googletest
-            wine wine64 fonts-wine)
-  if [ "${KOMBIVA_WITH_WINDOW:-ON}" != OFF ]; then
-    packages+=(qt6-base-dev qt6-translations-l10n xvfb xauth fonts-crosextra-carlito desktop-file-utils)
-  fi
+# The packages, one list per kind of work; each target below takes the lists
+# it needs.
+# Building the Linux programs: the compiler, CMake, Ninja, Python for the code
+# made at build time, zlib.
+linux_build=(g++ make cmake ninja-build pkg-config python3 zlib1g-dev)
+# The Qt window: Qt 6 with the German texts of its own dialogs, and Carlito,
+# Calibri's metric twin, for its font.
+qt_window=(qt6-base-dev qt6-translations-l10n fonts-crosextra-carlito)
+# The Linux tests: GoogleTest and the tools they call or compare with.
+linux_tests=(libgtest-dev tar gzip libarchive-tools libxml2-utils dpkg-dev desktop-file-utils)
+# The Debian package: dpkg-shlibdeps names its dependencies.
+debian_package=(dpkg-dev)
+# The Windows programs and their zip and installer, cross-built with
+# MinGW-w64 (Python makes code at build time here too).
+windows_build=(make cmake ninja-build python3 g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+               libz-mingw-w64-dev nsis)
+# The Windows tests under wine: GoogleTest's sources, and of wine's
+# recommended packages only its fonts; the Win32 window's test runs on a
+# virtual X server, with Carlito for Calibri.
+windows_tests=(googletest wine wine64 fonts-wine xvfb xauth fonts-crosextra-carlito)
+# libFuzzer comes with clang's runtime.
+fuzzing=(clang libclang-rt-14-dev)
+# The pictures: the windows on a virtual X server, the report in headless
+# Chromium.
+screenshots=(xvfb xauth chromium-headless-shell)
+# bench-e2e counts the system calls with strace.
+benchmarks=(strace)
+
+targets="run build demo package bench fuzz windows test test-release test-asan test-windows test-win32
+         test-windows-installer screenshots"
+
+usage() {
+  echo "usage: scripts/bootstrap.sh [--list] TARGET" >&2
+  echo "targets:" $targets >&2
+  exit 2
+}
+
+list=no
+if [ "${1:-}" = --list ]; then
+  list=yes
+  shift
+fi
+[ $# -eq 1 ] || usage
+
+case $1 in
+  run | build | demo)     groups="linux_build qt_window" ;;
+  package)                groups="linux_build qt_window debian_package" ;;
+  bench)                  groups="linux_build qt_window benchmarks" ;;
+  fuzz)                   groups="linux_build fuzzing" ;;
+  windows)                groups="windows_build" ;;
+  test-release)           groups="linux_build qt_window linux_tests" ;;
+  test-asan)              groups="linux_build linux_tests" ;;
+  test-win32)             groups="windows_build windows_tests" ;;
+  # The cross build's tests drive kombiva-cli.exe with the Linux build's
+  # cli_tests, and the installer's test takes the installer of that build.
+  test | test-windows | test-windows-installer)
+                          groups="linux_build qt_window linux_tests windows_build windows_tests" ;;
+  screenshots)            groups="linux_build qt_window windows_build windows_tests screenshots" ;;
+  *)                      echo "bootstrap: unknown target '$1'" >&2; usage ;;
+esac
+
+# The groups' packages, each once, in their order.
+packages=()
+declare -A seen=()
+for group in $groups; do
+  declare -n group_packages=$group
+  for package in "${group_packages[@]}"; do
+    [ -n "${seen[$package]:-}" ] && continue
+    seen[$package]=1
+    packages+=("$package")
+  done
+  unset -n group_packages
+done
+
+if [ $list = yes ]; then
+  printf '%s\n' "${packages[@]}"
+  exit 0
 fi
 
 if ! command -v dpkg-query >/dev/null 2>&1; then

@@ -5,9 +5,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/windows}
-source scripts/wine-prefix.sh
 
+scripts/bootstrap.sh screenshots
+scripts/configure.sh --windows "$build" -DKOMBIVA_WITH_TESTS=ON
 cmake --build "$build" --target kombiva-win32-screenshots
+source scripts/wine-prefix.sh
+prepare_wine_prefix x11
 mkdir -p docs
 xvfb-run --auto-servernum --server-args="-screen 0 1280x1024x24 -dpi 96" \
   wine "$build/bin/kombiva-win32-screenshots.exe" "$(winepath -w docs)"

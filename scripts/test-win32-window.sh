@@ -5,9 +5,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/windows}
-source scripts/wine-prefix.sh
 
+scripts/bootstrap.sh test-win32
+scripts/configure.sh --windows "$build" -DKOMBIVA_WITH_TESTS=ON
 cmake --build "$build" --target win32_window_tests
+source scripts/wine-prefix.sh
+prepare_wine_prefix x11
 # Once at 96 dpi and once at 144, set as the screen's dpi in the prefix.
 status=0
 for dpi in 96 144; do

@@ -1,15 +1,14 @@
 #!/usr/bin/env bash
-# Runs the ctest tests of a Windows cross build under wine. The prefix lies
-# in the build folder; its server is started here, kept alive for the whole
-# run, warmed up by one program, and stopped by its pid at the end (a server
-# started by the first test would hold ctest's pipes open through wine's
-# service processes).
+# Runs the ctest tests of a Windows cross build under wine, in the build's
+# wine prefix (scripts/wine-prefix.sh). Its server is started here, kept alive
+# for the whole run, warmed up by one program, and stopped by its pid at the
+# end (a server started by the first test would hold ctest's pipes open
+# through wine's service processes).
 set -euo pipefail
 
 build=$(cd "${1:?usage: wine-ctest.sh BUILD_FOLDER [ctest options]}" && pwd)
 shift
-wine_run=$(cd "$(dirname "$0")" && pwd)/wine-run.sh
-export WINEPREFIX="$build/wine-prefix" LANG=C.UTF-8 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
+source "$(dirname "$0")/wine-prefix.sh"
 unset DISPLAY WAYLAND_DISPLAY
 
 # The server and the service processes that the first program starts must
@@ -24,12 +23,8 @@ stop_server() {
 }
 trap stop_server EXIT
 
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  echo "wine-ctest: creating the wine prefix $WINEPREFIX"
-  wineboot -i </dev/null >/dev/null 2>&1
-fi
 # The warm-up: windows go to wine's null display driver, no X server needed.
-"$wine_run" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f </dev/null >/dev/null 2>&1
+prepare_wine_prefix null
 
 cd "$build"
 ctest --output-on-failure --timeout 600 "$@"

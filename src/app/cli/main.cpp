@@ -10,6 +10,7 @@
 #include "app/cli/cli_options.h"
 #include "app/cli/terminal_channels.h"
 #include "app/job.h"
+#include "base/version.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
 #include "platform/regional.h"

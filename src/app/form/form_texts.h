@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/version.h"
+
 namespace kombiva::form_texts {
 
 // The window's German texts, UTF-8. A label's "\n" begins a new line.
@@ -32,7 +34,6 @@ inline constexpr char kButtonOpen[] = "Dateien auswählen";
 inline constexpr char kButtonSave[] = "Dateinamen festlegen";
 inline constexpr char kButtonStart[] = "Verarbeitung starten";
 inline constexpr char kButtonBreak[] = "Abbrechen";
-// The version comes from the build.
 inline constexpr char kVersion[] = "Version " KOMBIVA_VERSION;
 
 inline constexpr char kOpenTitle[] = "Wählen Sie die TGZ-Dateien aus, die zusammengeführt werden sollen";
