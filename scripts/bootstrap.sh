@@ -10,7 +10,7 @@ set -euo pipefail
 if [ $# -gt 0 ]; then
   packages=("$@")
 else
-  packages=(g++ make cmake ninja-build pkg-config zlib1g-dev libgtest-dev
+  packages=(g++ make cmake ninja-build pkg-config zlib1g-dev libssl-dev libgtest-dev
             tar gzip libarchive-tools python3 libxml2-utils dpkg-dev
             g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev googletest
             wine wine64 fonts-wine)
