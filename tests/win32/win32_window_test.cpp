@@ -300,7 +300,7 @@ TEST_F(Win32WindowTest, OpeningWithTheSystemSaysWhetherItWorked) {
   EXPECT_FALSE(system.OpenWithSystem(form_->window(), folder_ + "weg.html"));
   wchar_t systemFolder[MAX_PATH] = {};
   GetSystemDirectoryW(systemFolder, MAX_PATH);
-  EXPECT_TRUE(system.OpenWithSystem(form_->window(), ToUtf8(systemFolder) + "\\hostname.exe"));
+  EXPECT_TRUE(system.OpenWithSystem(form_->window(), ToUtf8(systemFolder) + "\\rundll32.exe"));
 }
 
 TEST_F(Win32WindowTest, FailureIsShownAndTheWindowReturnsToStep1) {
