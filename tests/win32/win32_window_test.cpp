@@ -290,14 +290,12 @@ TEST_F(Win32WindowTest, InputMadeWhileTheWindowWasBusyIsDropped) {
   ExpectBackAtStep1();
 }
 
-// The system's answer decides: a file without a program for its type, or
-// none at all, can't be opened; a program can be started.
+// The shell's answer decides: a file that isn't there can't be opened, a
+// program can be started. (A file of a type without a program fails under
+// wine too, but Windows 8 and later offer their "Open with" choice then.)
 TEST_F(Win32WindowTest, OpeningWithTheSystemSaysWhetherItWorked) {
   SystemDialogs system;
-  const std::string unknownType = folder_ + "Prüfbericht.kombiva-ohne-programm";
-  WriteFile(unknownType, "<html></html>");
-  EXPECT_FALSE(system.OpenWithSystem(form_->window(), unknownType));
-  EXPECT_FALSE(system.OpenWithSystem(form_->window(), folder_ + "weg.html"));
+  EXPECT_FALSE(system.OpenWithSystem(form_->window(), folder_ + "Prüfbericht weg.html"));
   wchar_t systemFolder[MAX_PATH] = {};
   GetSystemDirectoryW(systemFolder, MAX_PATH);
   EXPECT_TRUE(system.OpenWithSystem(form_->window(), ToUtf8(systemFolder) + "\\rundll32.exe"));

@@ -278,8 +278,8 @@ void Win32Form::PumpEvents() {
   }
 }
 
-// Keyboard and mouse messages of the client area; a click on the title
-// bar's close button stays, as closing counts as "Abbrechen" anyway.
+// Keyboard and mouse messages of the client area. A click on the title
+// bar stays: a window the user asked to close may close whenever it comes.
 void Win32Form::DropPendingInput() {
   MSG message;
   while (PeekMessageW(&message, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {

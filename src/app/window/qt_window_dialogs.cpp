@@ -87,8 +87,8 @@ bool QtWindowDialogs::AskYesNo(QWidget& window, const QString& question) {
 // xdg-open is started here and its exit awaited: one with an error within
 // the wait is a failure; one still running then has handed the file to a
 // program that keeps it waiting, and counts as opened. The window repaints
-// meanwhile, but takes no input, so no click lands in the form while it is
-// inside this call.
+// meanwhile; keys and clicks wait until the call has returned, so none
+// reaches the form inside it.
 bool QtWindowDialogs::OpenWithSystem(const QString& path) {
   auto opener = std::make_unique<QProcess>();
   opener->setProcessChannelMode(QProcess::ForwardedChannels);
