@@ -8,8 +8,8 @@ set -euo pipefail
 # The packages, one list per kind of work; each target below takes the lists
 # it needs.
 # Building the Linux programs: the compiler, CMake, Ninja, Python for the code
-# made at build time, zlib.
-linux_build=(g++ make cmake ninja-build pkg-config python3 zlib1g-dev)
+# made at build time, zlib, and OpenSSL's libcrypto for SHA-256.
+linux_build=(g++ make cmake ninja-build pkg-config python3 zlib1g-dev libssl-dev)
 # The Qt window: Qt 6 with the German texts of its own dialogs, and Carlito,
 # Calibri's metric twin, for its font.
 qt_window=(qt6-base-dev qt6-translations-l10n fonts-crosextra-carlito)

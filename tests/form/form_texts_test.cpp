@@ -1,11 +1,14 @@
 // The texts the form makes: the proposed output name, the shortened status
-// line, the failure shown in the error box and the question after a check.
+// line, the failure shown in the error box, the question after a check and
+// the boxes when the check fails or its report can't be opened.
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
 #include "app/form/check_texts.h"
+#include "app/form/failure_headline.h"
 #include "app/form/failure_text.h"
 #include "app/form/proposed_name.h"
 #include "app/form/status_shortening.h"
@@ -71,23 +74,89 @@ TEST(OpenReportQuestion, SingularForOne) {
   }
 }
 
-// Told by the failure's kind: a message that merely reads like one gets
-// no line about separators.
-TEST(FailureText, InvalidAmountNamesTheSeparatorsInUse) {
+TEST(FailureHeadline, EachKindInTheUsersWordsNamingWhatItConcerns) {
+  struct Case {
+    FailureKind kind;
+    FailureSubject subject;
+    std::string headline;
+  };
+  const std::vector<Case> cases = {
+      {FailureKind::InputUnreadable, {"/kassen/März/Z_0815.tgz"}, "Die Datei „Z_0815.tgz“ kann nicht gelesen werden."},
+      {FailureKind::InputDamaged,
+       {"C:\\Kassen\\notiz.tgz"},
+       "„notiz.tgz“ ist keine TGZ- oder TAR-Datei oder ist beschädigt."},
+      // the folder of the file written; a folder names itself by its last separator
+      {FailureKind::NotWritable, {"/pruefung/.Gesamt.tar.kombiva"}, "Kombiva darf in „/pruefung“ nicht schreiben."},
+      {FailureKind::NotWritable,
+       {"/home/anna/kombiva/result/"},
+       "Kombiva darf in „/home/anna/kombiva/result“ nicht schreiben."},
+      {FailureKind::NotWritable, {"C:\\Gesamt.tar"}, "Kombiva darf in „C:\\“ nicht schreiben."},
+      {FailureKind::NotWritable, {"/Gesamt.tar"}, "Kombiva darf in „/“ nicht schreiben."},
+      {FailureKind::DiskFull, {"/pruefung/Gesamt.tar"}, "Auf dem Datenträger ist nicht genug Platz frei."},
+      {FailureKind::AmountNotANumber,
+       {"/kassen/a.tgz", "transactions_vat.csv", 2},
+       "Ein Betrag in „transactions_vat.csv“ (Zeile 2) aus „a.tgz“ ist keine Zahl."},
+      {FailureKind::AmountNotANumber,
+       {"/kassen/a.tgz", "lines.csv"},
+       "Ein Betrag in „lines.csv“ aus „a.tgz“ ist keine Zahl."},
+      {FailureKind::AmountNotANumber, {"/kassen/a.tgz"}, "Ein Betrag in „a.tgz“ ist keine Zahl."},
+      {FailureKind::WorkingFolderRefused,
+       {"/opt/kombiva/temp/"},
+       "Der Arbeitsordner „/opt/kombiva/temp“ enthält fremde Dateien oder wird gerade benutzt."},
+      {FailureKind::WorkingFolderRefused,
+       {"/opt/kombiva/temp/alt.csv"},
+       "Der Arbeitsordner „/opt/kombiva/temp“ enthält fremde Dateien oder wird gerade benutzt."},
+      // a line's number says nothing more here
+      {FailureKind::LineTooLong,
+       {"/kassen/a.tgz", "tse.csv", 7},
+       "Eine Zeile in „tse.csv“ aus „a.tgz“ ist länger als 16 MB."},
+      {FailureKind::OutOfMemory, {"/kassen/a.tgz"}, "Der Arbeitsspeicher reicht nicht aus."},
+      {FailureKind::Other, {"/kassen/a.tgz"}, "Die Verarbeitung ist fehlgeschlagen."},
+      // without the file it names, any kind falls back to the general headline
+      {FailureKind::InputUnreadable, {}, "Die Verarbeitung ist fehlgeschlagen."},
+      {FailureKind::InputDamaged, {}, "Die Verarbeitung ist fehlgeschlagen."},
+      {FailureKind::NotWritable, {"Gesamt.tar"}, "Die Verarbeitung ist fehlgeschlagen."},
+      {FailureKind::AmountNotANumber, {}, "Die Verarbeitung ist fehlgeschlagen."},
+      {FailureKind::WorkingFolderRefused, {}, "Die Verarbeitung ist fehlgeschlagen."},
+      {FailureKind::LineTooLong, {}, "Die Verarbeitung ist fehlgeschlagen."},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FailureHeadline(c.kind, c.subject), c.headline) << c.subject.file;
+    EXPECT_EQ(FailureHeadline(Error("message", c.kind, c.subject)), c.headline) << c.subject.file;
+  }
+  EXPECT_EQ(FailureHeadline(std::bad_alloc()), "Die Verarbeitung ist fehlgeschlagen.");
+}
+
+// The headline, then the system's text as it stands. Told by the failure's
+// kind: a message that merely reads like an amount's gets no line about
+// separators.
+TEST(FailureText, HeadlineThenTheMessageAndForAnAmountTheSeparatorsInUse) {
   const std::string text = "/kassen/a.tgz: lines.csv: \"2,90\" is an invalid float";
-  const AmountNotANumber amount(text);
+  const AmountNotANumber amount(text, {"/kassen/a.tgz", "lines.csv", 3});
+  const std::string headline = "Ein Betrag in „lines.csv“ (Zeile 3) aus „a.tgz“ ist keine Zahl.\n\n";
   EXPECT_EQ(FailureText(amount, {'.', ','}),
-            text +
+            headline + text +
                 "\nKombiva liest Beträge nach den Regionaleinstellungen mit dem Dezimaltrennzeichen „.“ und mit dem "
                 "Tausendertrennzeichen „,“; die Beträge des Exports müssen dieselben Trennzeichen verwenden.");
   EXPECT_EQ(FailureText(amount, {',', '\0'}),
-            text +
+            headline + text +
                 "\nKombiva liest Beträge nach den Regionaleinstellungen mit dem Dezimaltrennzeichen „,“ und ohne "
                 "Tausendertrennzeichen; die Beträge des Exports müssen dieselben Trennzeichen verwenden.");
   const Error other("/kassen/a.tgz: unexpected end of the archive");
-  EXPECT_EQ(FailureText(other, {'.', ','}), other.what());
-  const Error lookalike(text, FailureKind::InputDamaged);
-  EXPECT_EQ(FailureText(lookalike, {'.', ','}), text);
+  EXPECT_EQ(FailureText(other, {'.', ','}), "Die Verarbeitung ist fehlgeschlagen.\n\n" + std::string(other.what()));
+  const Error lookalike(text, FailureKind::InputDamaged, {"/kassen/a.tgz"});
+  EXPECT_EQ(FailureText(lookalike, {'.', ','}),
+            "„a.tgz“ ist keine TGZ- oder TAR-Datei oder ist beschädigt.\n\n" + text);
+}
+
+TEST(CheckTexts, FailedCheckAndReportThatCantBeOpened) {
+  const NotWritable refused("/pruefung/G.tar.pruefbericht.html: Access denied", {"/pruefung/G.tar.pruefbericht.html"});
+  EXPECT_EQ(CheckFailureText("/pruefung/G.tar.pruefbericht.html", refused),
+            "Kombiva darf in „/pruefung“ nicht schreiben.\n\nDie Gesamtdatei wurde erstellt, aber ihr Prüfbericht "
+            "/pruefung/G.tar.pruefbericht.html konnte nicht geschrieben werden:\n"
+            "/pruefung/G.tar.pruefbericht.html: Access denied");
+  EXPECT_EQ(ReportNotOpenedText("/pruefung/G.tar.pruefbericht.html"),
+            "Der Prüfbericht konnte nicht geöffnet werden: /pruefung/G.tar.pruefbericht.html");
 }
 
 }  // namespace

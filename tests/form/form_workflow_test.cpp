@@ -1,8 +1,9 @@
 // The form's workflow against a recording view, without a toolkit: steps,
-// focus, dialogs, whole runs, the check after them, "Abbrechen", closing and
-// failures.
+// focus, dialogs, whole runs, the check after them, "Abbrechen", closing,
+// failures and input made while the window was busy.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -22,6 +23,8 @@ using test::RecordingView;
 using test::ScratchFolder;
 using test::WriteFile;
 using Transcript = std::vector<std::string>;
+
+std::string WithoutSeparator(const std::string& folder) { return folder.substr(0, folder.size() - 1); }
 
 const std::string kHeader = "Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;GV_TYP;GV_NAME;AGENTUR_ID;UST_SCHLUESSEL;Z_UMS_BRUTTO;"
                             "Z_UMS_NETTO;Z_UST";
@@ -168,6 +171,44 @@ TEST_F(FormWorkflowTest, BreakDuringTheCheckSkipsIt) {
   EXPECT_FALSE(platform::FileExists(output_ + ".pruefbericht.html"));
 }
 
+// Ja, but no browser starts: the user is told, and can open the report by
+// its path.
+TEST_F(FormWorkflowTest, ReportThatCannotBeOpenedIsSaid) {
+  ChooseFiles({Input("a.tar", kRecordA)});
+  view_.answerYes = true;
+  view_.openSucceeds = false;
+  form_->Click(ControlId::ButtonStart);
+
+  const std::string report = output_ + ".pruefbericht.html";
+  const Transcript& transcript = view_.Transcript();
+  ASSERT_GE(transcript.size(), 4u);
+  EXPECT_TRUE(transcript.end()[-4].starts_with("ask: ")) << transcript.end()[-4];
+  EXPECT_EQ(Transcript(transcript.end() - 3, transcript.end()),
+            Transcript({"open: " + report, "error: Der Prüfbericht konnte nicht geöffnet werden: " + report,
+                        "focus: ButtonOpen"}));
+}
+
+// Enter pressed while the total file is written, and again while its report
+// is, waits in the queue until the window takes input again; by then the
+// focus is on "Dateien auswählen". Neither may open its dialog.
+TEST_F(FormWorkflowTest, KeyPressesMadeDuringTheRunAreDropped) {
+  ChooseFiles({Input("a.tar", kRecordA)});
+  const size_t dialogsOpened = view_.openRequests.size();
+  view_.onStatus = [this](const std::string& text) {
+    if (text.ends_with(" erfolgreich erstellt.")) {
+      view_.queuedInput.push_back([this] { form_->Click(ControlId::ButtonOpen); });
+    }
+  };
+  form_->Click(ControlId::ButtonStart);
+  view_.PumpEvents();  // the event loop, once the click has been handled
+
+  EXPECT_EQ(view_.openRequests.size(), dialogsOpened);
+  EXPECT_EQ(form_->step(), JobStep::ChooseInputs);
+  const Transcript& transcript = view_.Transcript();
+  EXPECT_EQ(std::count(transcript.begin(), transcript.end(), "enabled: LabelSave ButtonSave"), 0);
+  EXPECT_EQ(transcript.back(), "focus: ButtonOpen");
+}
+
 // A report that can't be written is no failure of the merge: the error box
 // names the report, the total file stays.
 TEST_F(FormWorkflowTest, CheckThatFailsLeavesTheTotalFile) {
@@ -181,7 +222,9 @@ TEST_F(FormWorkflowTest, CheckThatFailsLeavesTheTotalFile) {
   EXPECT_EQ(Transcript(transcript.end() - 5, transcript.end() - 2),
             Transcript({"status: Datei " + output_ + " erfolgreich erstellt.", "enabled: LabelOpen ButtonOpen",
                         "focus: ButtonOpen"}));
-  EXPECT_TRUE(transcript.end()[-2].starts_with("error: Die Gesamtdatei wurde erstellt, aber ihr Prüfbericht " +
+  EXPECT_TRUE(transcript.end()[-2].starts_with("error: Kombiva darf in „" + WithoutSeparator(folder_.path()) +
+                                               "“ nicht schreiben.\n\nDie Gesamtdatei wurde erstellt, aber ihr "
+                                               "Prüfbericht " +
                                                report + " konnte nicht geschrieben werden:\n" + report + ": "))
       << transcript.end()[-2];
   EXPECT_EQ(transcript.back(), "focus: ButtonOpen");
@@ -224,12 +267,66 @@ TEST_F(FormWorkflowTest, FailureIsShownAndTheFormReturnsToStep1) {
   ChooseFiles({Input("a.tar", kRecordA), missing});
   form_->Click(ControlId::ButtonStart);
 
-  EXPECT_EQ(view_.Transcript(),
-            Transcript({"enabled: ButtonBreak", "focus: ButtonBreak", "enabled: LabelOpen ButtonOpen",
-                        "focus: ButtonOpen", "error: Could not open gzip compressed file " + missing + ".",
-                        "focus: ButtonOpen"}));
+  EXPECT_EQ(view_.Transcript(), Transcript({"enabled: ButtonBreak", "focus: ButtonBreak",
+                                            "enabled: LabelOpen ButtonOpen", "focus: ButtonOpen",
+                                            "error: Die Datei „weg.tar“ kann nicht gelesen werden.\n\n"
+                                            "Could not open gzip compressed file " +
+                                                missing + ".",
+                                            "focus: ButtonOpen"}));
   EXPECT_EQ(form_->step(), JobStep::ChooseInputs);
   EXPECT_FALSE(platform::FileExists(output_));
+}
+
+// Each kind of failure a run can end with has its German headline above the
+// system's text.
+TEST_F(FormWorkflowTest, FailureBoxBeginsWithTheHeadlineOfItsKind) {
+  const std::string text = folder_ / "inputs/notiz.tgz";
+  WriteFile(text, std::string(2000, 'x'));
+  const std::string missingFolder = folder_ / "fehlt/";
+  struct Case {
+    std::vector<std::string> inputs;
+    std::string output;
+    std::string headline;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{Input("a.tar", kRecordA), text},
+       output_,
+       "„notiz.tgz“ ist keine TGZ- oder TAR-Datei oder ist beschädigt.",
+       "Input " + text + " is not a TAR or TGZ archive."},
+      {{Input("a.tar", kRecordA)},
+       missingFolder + "Gesamtdatei.tar",
+       "Kombiva darf in „" + WithoutSeparator(missingFolder) + "“ nicht schreiben.",
+       "Unable to create file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.headline);
+    output_ = c.output;
+    ChooseFiles(c.inputs);
+    form_->Click(ControlId::ButtonStart);
+
+    const Transcript& transcript = view_.Transcript();
+    ASSERT_GE(transcript.size(), 2u);
+    EXPECT_TRUE(transcript.end()[-2].starts_with("error: " + c.headline + "\n\n" + c.message)) << transcript.end()[-2];
+    EXPECT_EQ(transcript.back(), "focus: ButtonOpen");
+    EXPECT_EQ(form_->step(), JobStep::ChooseInputs);
+  }
+}
+
+// A file size limit stands in for a full disk.
+TEST_F(FormWorkflowTest, FullDiskIsSaidInTheHeadline) {
+  KOMBIVA_SKIP_WITHOUT_FILE_SIZE_LIMIT();
+  ChooseFiles({Input("a.tar", std::string(200000, 'x'), "lines.csv")});
+  {
+    test::FileSizeLimit limit(100000);
+    form_->Click(ControlId::ButtonStart);
+  }
+  const Transcript& transcript = view_.Transcript();
+  ASSERT_GE(transcript.size(), 2u);
+  EXPECT_TRUE(
+      transcript.end()[-2].starts_with("error: Auf dem Datenträger ist nicht genug Platz frei.\n\n"
+                                       "Stream write error: "))
+      << transcript.end()[-2];
 }
 
 // Under settings with a decimal point the register's "11,90" can't be read;
@@ -242,14 +339,16 @@ TEST_F(FormWorkflowTest, InvalidAmountNamesTheSeparatorsInUse) {
   ChooseFiles({input});
   form_->Click(ControlId::ButtonStart);
 
-  EXPECT_EQ(view_.Transcript(),
-            Transcript({"enabled: ButtonBreak", "focus: ButtonBreak", "progress: 17", "status: Bearbeite Datei a.tar",
-                        "enabled: LabelOpen ButtonOpen", "focus: ButtonOpen",
-                        "error: " + input + ": transactions_vat.csv: \"11,90\" is an invalid float\n"
-                        "Kombiva liest Beträge nach den Regionaleinstellungen mit dem Dezimaltrennzeichen „.“ und "
-                        "mit dem Tausendertrennzeichen „,“; die Beträge des Exports müssen dieselben Trennzeichen "
-                        "verwenden.",
-                        "focus: ButtonOpen"}));
+  EXPECT_EQ(
+      view_.Transcript(),
+      Transcript({"enabled: ButtonBreak", "focus: ButtonBreak", "progress: 17", "status: Bearbeite Datei a.tar",
+                  "enabled: LabelOpen ButtonOpen", "focus: ButtonOpen",
+                  "error: Ein Betrag in „transactions_vat.csv“ (Zeile 2) aus „a.tar“ ist keine Zahl.\n\n" + input +
+                      ": transactions_vat.csv: \"11,90\" is an invalid float\n"
+                      "Kombiva liest Beträge nach den Regionaleinstellungen mit dem Dezimaltrennzeichen „.“ und "
+                      "mit dem Tausendertrennzeichen „,“; die Beträge des Exports müssen dieselben Trennzeichen "
+                      "verwenden.",
+                  "focus: ButtonOpen"}));
 }
 
 // Two windows on one program folder: the second can't take the working
@@ -265,10 +364,12 @@ TEST_F(FormWorkflowTest, JobThatCannotBePreparedReturnsToStep1) {
   second.Click(ControlId::ButtonOpen);
 
   EXPECT_EQ(secondView.Transcript(),
-            Transcript({"enabled: LabelSave ButtonSave", "focus: ButtonSave", "status: ",
-                        "enabled: LabelOpen ButtonOpen", "focus: ButtonOpen",
-                        "error: Another Kombiva job is using the working folders in " + folder_.path() +
-                            ". Wait until it has ended, then choose the files again.",
+            Transcript({"enabled: LabelSave ButtonSave", "focus: ButtonSave",
+                        "status: ", "enabled: LabelOpen ButtonOpen", "focus: ButtonOpen",
+                        "error: Der Arbeitsordner „" + WithoutSeparator(folder_.path()) +
+                            "“ enthält fremde Dateien oder wird gerade benutzt.\n\n"
+                            "Another Kombiva job is using the working folders in " +
+                            folder_.path() + ". Wait until it has ended, then choose the files again.",
                         "focus: ButtonOpen"}));
   EXPECT_EQ(form_->step(), JobStep::NameOutput);
 }

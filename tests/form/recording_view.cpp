@@ -40,6 +40,7 @@ void RecordingView::RecordEnabledIfChanged() {
 
 void RecordingView::SetText(ControlId control, const std::string& text) {
   Record(control == ControlId::LabelStatus ? "status: " + text : "text " + NameOf(control) + ": " + text);
+  if (control == ControlId::LabelStatus && onStatus) onStatus(text);
 }
 
 void RecordingView::SetEnabled(ControlId control, bool enabled) {
@@ -56,6 +57,9 @@ int RecordingView::TextWidth(ControlId, const std::string& text) { return static
 
 void RecordingView::PumpEvents() {
   if (atPump > 0 && --atPump == 0 && onPump) onPump();
+  std::vector<std::function<void()>> input = std::move(queuedInput);
+  queuedInput.clear();
+  for (const auto& made : input) made();
 }
 
 std::vector<std::string> RecordingView::ChooseInputs(const OpenDialogSetup& setup) {
@@ -75,7 +79,10 @@ bool RecordingView::AskYesNo(const std::string& question) {
   return answerYes;
 }
 
-void RecordingView::OpenWithSystem(const std::string& path) { Record("open: " + path); }
+bool RecordingView::OpenWithSystem(const std::string& path) {
+  Record("open: " + path);
+  return openSucceeds;
+}
 
 void RecordingView::Close() { Record("close"); }
 

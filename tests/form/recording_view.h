@@ -12,18 +12,23 @@ namespace kombiva::test {
 // "status: ...", "progress: 17", "enabled: LabelSave ButtonSave" (the
 // enabled ones of the step controls, each time they change), "focus:
 // ButtonSave", "error: ...", "ask: ...", "open: ...", "close". Dialogs
-// answer from a script. Every
-// character is 8 pixels wide.
+// answer from a script. Every character is 8 pixels wide.
 class RecordingView : public FormView {
  public:
   std::vector<std::string> inputsToChoose;  // none: the user cancels
   std::string outputToChoose;               // empty: the user cancels
   bool answerYes = false;                   // to every question box
+  bool openSucceeds = true;                 // the system opens what it is asked to
   std::vector<OpenDialogSetup> openRequests;
   std::vector<SaveDialogSetup> saveRequests;
   // Called on the `atPump`th event pump from now on, counted from 1.
   std::function<void()> onPump;
   int atPump = 0;
+  // Called with each status text as it is shown.
+  std::function<void(const std::string&)> onStatus;
+  // Input the user made while the window was busy: the next event pump
+  // delivers it, unless the form drops it first.
+  std::vector<std::function<void()>> queuedInput;
 
   // The transcript so far; Clear() begins a new one.
   const std::vector<std::string>& Transcript();
@@ -39,11 +44,12 @@ class RecordingView : public FormView {
   void SetFocus(ControlId control) override;
   int TextWidth(ControlId control, const std::string& text) override;
   void PumpEvents() override;
+  void DropPendingInput() override { queuedInput.clear(); }
   std::vector<std::string> ChooseInputs(const OpenDialogSetup& setup) override;
   std::string ChooseOutput(const SaveDialogSetup& setup) override;
   void ShowError(const std::string& message) override;
   bool AskYesNo(const std::string& question) override;
-  void OpenWithSystem(const std::string& path) override;
+  bool OpenWithSystem(const std::string& path) override;
   void Close() override;
 
  private:

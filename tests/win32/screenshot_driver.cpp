@@ -30,7 +30,7 @@ class ScriptedDialogs : public Win32Dialogs {
   std::string ChooseOutput(HWND, const SaveDialogSetup&) override { return output; }
   void ShowFailure(HWND, const std::string& message) override { failure = message; }
   bool AskYesNo(HWND, const std::string&) override { return false; }
-  void OpenWithSystem(HWND, const std::string&) override {}
+  bool OpenWithSystem(HWND, const std::string&) override { return true; }
 };
 
 void AppendChunk(std::string& png, const char* type, const std::string& data) {

@@ -1,7 +1,8 @@
 // The Win32 window: every control's class, text, place, font and enabled
-// state in each step, whole runs with the dialogs behind the seam and the
-// failure path, scaled for the screen's dpi (the test runs at 96 and again
-// at 144 dpi).
+// state in each step, whole runs with the dialogs behind the seam, the
+// failure path, input made while the window was busy and the shell's
+// opening of a file, scaled for the screen's dpi (the test runs at 96 and
+// again at 144 dpi).
 #include <gtest/gtest.h>
 
 #include "app/win32/win32_api.h"
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,14 +37,31 @@ class ScriptedDialogs : public Win32Dialogs {
   std::vector<std::string> failuresShown;
   std::vector<std::string> questionsAsked;  // each answered Nein
 
-  std::vector<std::string> ChooseInputs(HWND, const OpenDialogSetup&) override { return inputsToChoose; }
+  int inputChoices = 0;
+
+  std::vector<std::string> ChooseInputs(HWND, const OpenDialogSetup&) override {
+    ++inputChoices;
+    return inputsToChoose;
+  }
   std::string ChooseOutput(HWND, const SaveDialogSetup&) override { return outputToChoose; }
   void ShowFailure(HWND, const std::string& message) override { failuresShown.push_back(message); }
   bool AskYesNo(HWND, const std::string& question) override {
     questionsAsked.push_back(question);
     return false;
   }
-  void OpenWithSystem(HWND, const std::string&) override {}
+  bool OpenWithSystem(HWND, const std::string&) override { return true; }
+};
+
+// The window, telling the test each status text as it is shown.
+class ObservedForm : public Win32Form {
+ public:
+  using Win32Form::Win32Form;
+  std::function<void(const std::string&)> onStatus;
+
+  void SetText(ControlId control, const std::string& text) override {
+    Win32Form::SetText(control, text);
+    if (control == ControlId::LabelStatus && onStatus) onStatus(text);
+  }
 };
 
 void WriteFile(const std::string& path, const std::string& bytes) {
@@ -111,7 +130,7 @@ class Win32WindowTest : public testing::Test {
     InitCommonControlsEx(&commonControls);
     WriteFile(folder_ + "index.xml", "<DataSet/>\r\n");
     WriteFile(folder_ + "gdpdu-01-09-2004.dtd", "<!ELEMENT DataSet ANY>\r\n");
-    form_ = std::make_unique<Win32Form>(JobSettings{folder_, folder_, ',', '.'}, dialogs_);
+    form_ = std::make_unique<ObservedForm>(JobSettings{folder_, folder_, ',', '.'}, dialogs_);
     form_->Show(SW_SHOWNORMAL);
     Settle();
   }
@@ -188,7 +207,7 @@ class Win32WindowTest : public testing::Test {
   std::string folder_ = platform::CreatePrivateTempFolder("kombiva-win32");
   std::string output_ = folder_ + "Gesamtdatei.tar";
   ScriptedDialogs dialogs_;
-  std::unique_ptr<Win32Form> form_;
+  std::unique_ptr<ObservedForm> form_;
 };
 
 TEST_F(Win32WindowTest, CaptionIconAndDpi) {
@@ -245,6 +264,41 @@ TEST_F(Win32WindowTest, BreakPostedDuringTheRunStopsIt) {
   EXPECT_EQ(status.rfind("Abgebrochen nach ", 0), 0u) << status;
   EXPECT_FALSE(platform::FileExists(output_));
   ExpectBackAtStep1();
+}
+
+// Enter and a click on "Dateien auswählen", made while the total file and
+// then its report are written, wait in the queue until the window takes
+// messages again, when step 1 is enabled and has the focus. The window
+// drops them first.
+TEST_F(Win32WindowTest, InputMadeWhileTheWindowWasBusyIsDropped) {
+  ChooseFiles({Input("a.tar", kRecordA)});
+  form_->onStatus = [this](const std::string& status) {
+    if (!status.ends_with(" erfolgreich erstellt.")) return;
+    PostMessageW(form_->window(), WM_KEYDOWN, VK_RETURN, 0);
+    HWND open = form_->ControlOf(ControlId::ButtonOpen);
+    RECT area{};
+    GetClientRect(open, &area);
+    const LPARAM centre = MAKELPARAM(area.right / 2, area.bottom / 2);
+    PostMessageW(open, WM_LBUTTONDOWN, MK_LBUTTON, centre);
+    PostMessageW(open, WM_LBUTTONUP, 0, centre);
+  };
+  Click(*form_, ControlId::ButtonStart);
+  form_->PumpEvents();  // the message loop, once the click has been handled
+
+  EXPECT_EQ(dialogs_.inputChoices, 1);  // the one of ChooseFiles
+  EXPECT_EQ(form_->model().status(), "Datei " + output_ + " erfolgreich erstellt.");
+  ExpectBackAtStep1();
+}
+
+// The shell's answer decides: a file that isn't there can't be opened, a
+// program can be started. (A file of a type without a program fails under
+// wine too, but Windows 8 and later offer their "Open with" choice then.)
+TEST_F(Win32WindowTest, OpeningWithTheSystemSaysWhetherItWorked) {
+  SystemDialogs system;
+  EXPECT_FALSE(system.OpenWithSystem(form_->window(), folder_ + "Prüfbericht weg.html"));
+  wchar_t systemFolder[MAX_PATH] = {};
+  GetSystemDirectoryW(systemFolder, MAX_PATH);
+  EXPECT_TRUE(system.OpenWithSystem(form_->window(), ToUtf8(systemFolder) + "\\rundll32.exe"));
 }
 
 TEST_F(Win32WindowTest, FailureIsShownAndTheWindowReturnsToStep1) {

@@ -24,11 +24,16 @@ bool ScriptedDialogs::AskYesNo(QWidget&, const QString& question) {
   return answerYes;
 }
 
-void ScriptedDialogs::OpenWithSystem(const QString& path) { filesOpened << path; }
+bool ScriptedDialogs::OpenWithSystem(const QString& path) {
+  filesOpened << path;
+  return openSucceeds;
+}
 
 void RecordingForm::SetText(ControlId control, const std::string& text) {
   TForm1::SetText(control, text);
-  if (control == ControlId::LabelStatus) transcript.push_back("status: " + StatusOf(*this));
+  if (control != ControlId::LabelStatus) return;
+  transcript.push_back("status: " + StatusOf(*this));
+  if (onStatus) onStatus(text);
 }
 
 void RecordingForm::SetProgress(int percent) {

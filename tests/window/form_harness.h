@@ -25,12 +25,13 @@ class ScriptedDialogs : public WindowDialogs {
   bool answerYes = false;  // to every question box
   QStringList questionsAsked;
   QStringList filesOpened;
+  bool openSucceeds = true;
 
   QStringList ChooseInputs(QWidget& window, const OpenDialogSetup& setup) override;
   QString ChooseOutput(QWidget& window, const SaveDialogSetup& setup) override;
   void ShowFailure(QWidget& window, const QString& message) override;
   bool AskYesNo(QWidget& window, const QString& question) override;
-  void OpenWithSystem(const QString& path) override;
+  bool OpenWithSystem(const QString& path) override;
 };
 
 // The window, with what the form shows written down as the controls show it
@@ -41,6 +42,8 @@ class RecordingForm : public TForm1 {
   using TForm1::TForm1;
 
   std::vector<std::string> transcript;
+  // Called with each status text once it is shown.
+  std::function<void(const std::string&)> onStatus;
 
   // Does `action` just before the `number`th event pump from now on.
   void AtPump(int number, std::function<void()> action);

@@ -1,6 +1,9 @@
 // Whole jobs through the window over small exports made by the test: what
 // the status line and the progress bar show, in order, and how a run ends.
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTest>
+#include <QWindow>
 #include <algorithm>
 #include <chrono>
 #include <memory>
@@ -165,6 +168,32 @@ class FormRunTest : public QObject {
     QCOMPARE(form_->transcript.back(), std::string("step: " + kStep1));
     QCOMPARE(StatusOf(*form_), Success().substr(std::string("status: ").size()));
     QCOMPARE(Member(output_, "businesscases.csv"), kBusinessCasesHeader + "\r\n" + kRecordB + "\r\n");
+  }
+
+  // Enter and a click on "Dateien auswählen", made while the total file and
+  // then its report are written, wait until the window processes events
+  // again, and are delivered to what is under the mouse or has the focus
+  // then: step 1. The window drops them before it enables step 1.
+  void inputMadeWhileTheWindowWasBusyIsDropped() {
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    PrepareJob({Input("a.tgz", kRecordA)});
+    form_->onStatus = [this](const std::string& status) {
+      if (!status.ends_with(" erfolgreich erstellt.")) return;
+      QWindow* window = form_->windowHandle();
+      QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+      const QPointF at = ButtonOf(*form_, "ButtonOpen").geometry().center();
+      for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QCoreApplication::postEvent(
+            window, new QMouseEvent(type, at, window->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+      }
+    };
+    Click(*form_, "ButtonStart");
+    QCoreApplication::processEvents();  // the event loop, once the click has been handled
+
+    QCOMPARE(dialogs_->openRequests.size(), size_t{1});  // the one of PrepareJob
+    QCOMPARE(EnabledStepControls(*form_), kStep1);
+    QCOMPARE(StatusOf(*form_), Success().substr(std::string("status: ").size()));
   }
 
   // The second job starts afresh but for the progress bar, which shows the

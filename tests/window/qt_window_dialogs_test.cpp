@@ -1,4 +1,5 @@
-// The real dialogs and error box, answered from inside their own event loop.
+// The real dialogs and error box, answered from inside their own event loop,
+// and the desktop's opening of a file.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
@@ -8,6 +9,8 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <chrono>
+#include <filesystem>
 #include <functional>
 
 #include "app/window/qt_window_dialogs.h"
@@ -167,6 +170,44 @@ class QtWindowDialogsTest : public QObject {
       QCOMPARE(dialogs_.AskYesNo(window_, question), answer == QMessageBox::Yes);
       QCOMPARE(shown, question);
     }
+  }
+
+  // A fake xdg-open stands in for the desktop's: an error within the wait is
+  // a failure, one still running after it has opened the file. The window
+  // repaints meanwhile (a timer fires during the wait).
+  void openWithSystemSaysWhetherTheDesktopOpenedTheFile() {
+    struct Case {
+      const char* xdgOpen;  // the script's body; none: there is no xdg-open
+      std::chrono::milliseconds wait;
+      bool opened;
+      bool takesItsTime;
+    };
+    const Case cases[] = {
+        {"sleep 0.2; echo \"$1\" >\"$(dirname \"$0\")/asked\"", std::chrono::seconds(5), true, true},
+        {"exit 4", std::chrono::seconds(5), false, false},  // xdg-open's "the action failed"
+        {"exec sleep 10", std::chrono::milliseconds(300), true, true},
+        {nullptr, std::chrono::seconds(5), false, false},
+    };
+    const std::string report = folder_ / "Gesamt datei.tar.pruefbericht.html";
+    const QByteArray path = qgetenv("PATH");
+    for (const Case& c : cases) {
+      const std::string bin = folder_ / ("bin" + std::to_string(&c - cases) + "/");
+      platform::CreateFolders(bin);
+      if (c.xdgOpen) {
+        WriteFile(bin + "xdg-open", std::string("#!/bin/sh\n") + c.xdgOpen + "\n");
+        std::filesystem::permissions(bin + "xdg-open", std::filesystem::perms::owner_exec,
+                                     std::filesystem::perm_options::add);
+      }
+      qputenv("PATH", QByteArray::fromStdString(c.xdgOpen ? bin + ":" + path.toStdString() : bin));
+      bool timerFired = false;
+      QObject timerOwner;  // takes the timer along if it never fires
+      QTimer::singleShot(0, &timerOwner, [&timerFired] { timerFired = true; });
+      const bool opened = QtWindowDialogs(c.wait).OpenWithSystem(Q(report));
+      qputenv("PATH", path);
+      QCOMPARE(opened, c.opened);
+      if (c.takesItsTime) QVERIFY(timerFired);
+    }
+    QCOMPARE(ReadFile(folder_ / "bin0/asked"), report + "\n");
   }
 };
 

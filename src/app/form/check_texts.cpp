@@ -1,5 +1,7 @@
 #include "app/form/check_texts.h"
 
+#include "app/form/failure_headline.h"
+
 namespace kombiva {
 
 namespace {
@@ -13,9 +15,13 @@ std::string OpenReportQuestion(int64_t errors, int64_t warnings) {
          " gefunden. Prüfbericht öffnen?";
 }
 
-std::string CheckFailureText(const std::string& reportPath, const std::string& message) {
-  return "Die Gesamtdatei wurde erstellt, aber ihr Prüfbericht " + reportPath +
-         " konnte nicht geschrieben werden:\n" + message;
+std::string CheckFailureText(const std::string& reportPath, const std::exception& failure) {
+  return FailureHeadline(failure) + "\n\nDie Gesamtdatei wurde erstellt, aber ihr Prüfbericht " + reportPath +
+         " konnte nicht geschrieben werden:\n" + failure.what();
+}
+
+std::string ReportNotOpenedText(const std::string& reportPath) {
+  return "Der Prüfbericht konnte nicht geöffnet werden: " + reportPath;
 }
 
 }  // namespace kombiva

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <string>
 
 namespace kombiva {
@@ -9,7 +10,11 @@ namespace kombiva {
 // Gesamtdatei hat 3 Fehler und 12 Warnungen gefunden. Prüfbericht öffnen?"
 std::string OpenReportQuestion(int64_t errors, int64_t warnings);
 
-// The error box when the check itself failed; the merge stays done.
-std::string CheckFailureText(const std::string& reportPath, const std::string& message);
+// The error box when the check itself failed: a German headline by the
+// failure's kind, then that the merge stays done, and the failure's message.
+std::string CheckFailureText(const std::string& reportPath, const std::exception& failure);
+
+// The error box when the system could not open the report.
+std::string ReportNotOpenedText(const std::string& reportPath);
 
 }  // namespace kombiva

@@ -1,5 +1,6 @@
 #include "app/form/failure_text.h"
 
+#include "app/form/failure_headline.h"
 #include "base/error.h"
 
 namespace kombiva {
@@ -25,9 +26,9 @@ std::string SeparatorsLine(NumberFormat format) {
 }  // namespace
 
 std::string FailureText(const std::exception& failure, NumberFormat format) {
-  std::string message = failure.what();
-  if (!IsInvalidAmount(failure)) return message;
-  return message + "\n" + SeparatorsLine(format);
+  std::string text = FailureHeadline(failure) + "\n\n" + failure.what();
+  if (!IsInvalidAmount(failure)) return text;
+  return text + "\n" + SeparatorsLine(format);
 }
 
 }  // namespace kombiva

@@ -72,6 +72,9 @@ void FormModel::ShowStatus(const std::string& text) {
 void FormModel::ShowProgress(int percent) { view_.SetProgress(percent); }
 
 void FormModel::ShowStep(JobStep step) {
+  // Keys and clicks that waited while the run kept the window busy were
+  // meant for the run, never for step 1.
+  if (step_ == JobStep::Running && step == JobStep::ChooseInputs) view_.DropPendingInput();
   step_ = step;
   for (const ControlLayout& control : kControls) view_.SetEnabled(control.id, EnabledIn(control.id, step));
   view_.SetFocus(FocusIn(step));
@@ -139,7 +142,7 @@ void FormModel::CheckTotalFile() {
       return checkStopRequested_;
     });
   } catch (const std::exception& error) {
-    failure = CheckFailureText(check::ReportPathFor(output_), error.what());
+    failure = CheckFailureText(check::ReportPathFor(output_), error);
   }
   checking_ = false;
   ShowStatus(runStatus);
@@ -154,7 +157,10 @@ void FormModel::CheckTotalFile() {
 
 // Warnings and notes alone are in the report, without a box.
 void FormModel::OfferReport(const check::CheckOutcome& outcome) {
-  if (view_.AskYesNo(OpenReportQuestion(outcome.errors, outcome.warnings))) view_.OpenWithSystem(outcome.reportPath);
+  if (view_.AskYesNo(OpenReportQuestion(outcome.errors, outcome.warnings)) &&
+      !view_.OpenWithSystem(outcome.reportPath)) {
+    view_.ShowError(ReportNotOpenedText(outcome.reportPath));
+  }
   view_.SetFocus(FocusIn(step_));
 }
 

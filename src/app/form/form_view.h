@@ -41,6 +41,8 @@ class FormView {
   virtual int TextWidth(ControlId control, const std::string& text) = 0;
   // Processes all pending events, then returns.
   virtual void PumpEvents() = 0;
+  // Throws away the key presses and clicks that wait to be processed.
+  virtual void DropPendingInput() = 0;
 
   // Several files may be chosen. Absolute paths in the dialog's order;
   // none when the user cancels.
@@ -52,8 +54,8 @@ class FormView {
   // A question box with the buttons Ja and Nein; true on Ja.
   virtual bool AskYesNo(const std::string& question) = 0;
   // Opens the file as the system opens it when double-clicked (an HTML
-  // report in the browser), and returns at once.
-  virtual void OpenWithSystem(const std::string& path) = 0;
+  // report in the browser); false when the system could not.
+  virtual bool OpenWithSystem(const std::string& path) = 0;
   // Closes the window, which ends the program.
   virtual void Close() = 0;
 };

@@ -101,8 +101,11 @@ bool SystemDialogs::AskYesNo(HWND window, const std::string& question) {
          IDYES;
 }
 
-void SystemDialogs::OpenWithSystem(HWND window, const std::string& path) {
-  ShellExecuteW(window, L"open", ToUtf16(path).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+// ShellExecuteW returns a value above 32 on success, an error code else
+// (no program for the file's type, the file missing, ...).
+bool SystemDialogs::OpenWithSystem(HWND window, const std::string& path) {
+  HINSTANCE result = ShellExecuteW(window, L"open", ToUtf16(path).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  return reinterpret_cast<INT_PTR>(result) > 32;
 }
 
 }  // namespace kombiva

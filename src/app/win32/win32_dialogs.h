@@ -23,8 +23,9 @@ class Win32Dialogs {
   virtual void ShowFailure(HWND window, const std::string& message) = 0;
   // A message box with Ja and Nein; true on Ja.
   virtual bool AskYesNo(HWND window, const std::string& question) = 0;
-  // Opens the file with the program Windows opens it with.
-  virtual void OpenWithSystem(HWND window, const std::string& path) = 0;
+  // Opens the file with the program Windows opens it with; false when
+  // Windows could not.
+  virtual bool OpenWithSystem(HWND window, const std::string& path) = 0;
 };
 
 // The system's common dialogs, message box and shell.
@@ -34,7 +35,7 @@ class SystemDialogs : public Win32Dialogs {
   std::string ChooseOutput(HWND window, const SaveDialogSetup& setup) override;
   void ShowFailure(HWND window, const std::string& message) override;
   bool AskYesNo(HWND window, const std::string& question) override;
-  void OpenWithSystem(HWND window, const std::string& path) override;
+  bool OpenWithSystem(HWND window, const std::string& path) override;
 };
 
 }  // namespace kombiva

@@ -278,6 +278,16 @@ void Win32Form::PumpEvents() {
   }
 }
 
+// Keyboard and mouse messages of the client area. A click on the title
+// bar stays: a window the user asked to close may close whenever it comes.
+void Win32Form::DropPendingInput() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
+  }
+  while (PeekMessageW(&message, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
+  }
+}
+
 std::vector<std::string> Win32Form::ChooseInputs(const OpenDialogSetup& setup) {
   return dialogs_.ChooseInputs(window_, setup);
 }
@@ -288,7 +298,7 @@ void Win32Form::ShowError(const std::string& message) { dialogs_.ShowFailure(win
 
 bool Win32Form::AskYesNo(const std::string& question) { return dialogs_.AskYesNo(window_, question); }
 
-void Win32Form::OpenWithSystem(const std::string& path) { dialogs_.OpenWithSystem(window_, path); }
+bool Win32Form::OpenWithSystem(const std::string& path) { return dialogs_.OpenWithSystem(window_, path); }
 
 void Win32Form::Close() { DestroyWindow(window_); }
 

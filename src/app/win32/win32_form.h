@@ -43,11 +43,12 @@ class Win32Form : public FormView {
   void SetFocus(ControlId control) override;
   int TextWidth(ControlId control, const std::string& text) override;
   void PumpEvents() override;
+  void DropPendingInput() override;
   std::vector<std::string> ChooseInputs(const OpenDialogSetup& setup) override;
   std::string ChooseOutput(const SaveDialogSetup& setup) override;
   void ShowError(const std::string& message) override;
   bool AskYesNo(const std::string& question) override;
-  void OpenWithSystem(const std::string& path) override;
+  bool OpenWithSystem(const std::string& path) override;
   void Close() override;
 
  private:

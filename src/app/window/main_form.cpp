@@ -34,6 +34,12 @@ class PushButton : public QPushButton {
   }
 };
 
+// Takes every key press, click and other input event; the rest passes.
+class InputSwallower : public QObject {
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override { return event->isInputEvent(); }
+};
+
 // Calibri where it is installed, else its metric twin, so texts wrap alike.
 QFont FontOf(const ControlLayout& layout) {
   if (layout.font == ControlFont::ToolkitDefault) return QFont();
@@ -137,6 +143,16 @@ int TForm1::TextWidth(ControlId control, const std::string& text) {
 
 void TForm1::PumpEvents() { QCoreApplication::processEvents(); }
 
+// Qt hands a click to the widget under the mouse, and a key to the focused
+// one, only as it processes the event: so the pending events are processed
+// here, with the input among them swallowed.
+void TForm1::DropPendingInput() {
+  InputSwallower swallower;
+  QCoreApplication::instance()->installEventFilter(&swallower);
+  QCoreApplication::processEvents();
+  QCoreApplication::instance()->removeEventFilter(&swallower);
+}
+
 std::vector<std::string> TForm1::ChooseInputs(const OpenDialogSetup& setup) {
   std::vector<std::string> chosen;
   for (const QString& path : dialogs_.ChooseInputs(*this, setup)) chosen.push_back(path.toStdString());
@@ -153,7 +169,7 @@ bool TForm1::AskYesNo(const std::string& question) {
   return dialogs_.AskYesNo(*this, QString::fromStdString(question));
 }
 
-void TForm1::OpenWithSystem(const std::string& path) { dialogs_.OpenWithSystem(QString::fromStdString(path)); }
+bool TForm1::OpenWithSystem(const std::string& path) { return dialogs_.OpenWithSystem(QString::fromStdString(path)); }
 
 void TForm1::Close() { close(); }
 

@@ -1,9 +1,13 @@
 #include "app/window/qt_window_dialogs.h"
 
-#include <QDesktopServices>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QMessageBox>
-#include <QUrl>
+#include <QProcess>
+#include <QTimer>
+#include <memory>
 
 namespace kombiva {
 
@@ -79,6 +83,31 @@ bool QtWindowDialogs::AskYesNo(QWidget& window, const QString& question) {
                                QMessageBox::Yes) == QMessageBox::Yes;
 }
 
-void QtWindowDialogs::OpenWithSystem(const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+// QDesktopServices reports success as soon as xdg-open has started, so
+// xdg-open is started here and its exit awaited: one with an error within
+// the wait is a failure; one still running then has handed the file to a
+// program that keeps it waiting, and counts as opened. The window repaints
+// meanwhile; keys and clicks wait until the call has returned, so none
+// reaches the form inside it.
+bool QtWindowDialogs::OpenWithSystem(const QString& path) {
+  auto opener = std::make_unique<QProcess>();
+  opener->setProcessChannelMode(QProcess::ForwardedChannels);
+  opener->start("xdg-open", {path});
+  if (!opener->waitForStarted()) return false;
+  QEventLoop wait;
+  QObject::connect(opener.get(), &QProcess::finished, &wait, &QEventLoop::quit);
+  QTimer::singleShot(openWait_, &wait, &QEventLoop::quit);
+  QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+  wait.exec(QEventLoop::ExcludeUserInputEvents);
+  QGuiApplication::restoreOverrideCursor();
+  if (opener->state() == QProcess::NotRunning) {
+    return opener->exitStatus() == QProcess::NormalExit && opener->exitCode() == 0;
+  }
+  // It lives on until it ends, or the program does.
+  QProcess* running = opener.release();
+  running->setParent(QCoreApplication::instance());
+  QObject::connect(running, &QProcess::finished, running, &QObject::deleteLater);
+  return true;
+}
 
 }  // namespace kombiva

@@ -25,8 +25,9 @@ class WindowDialogs {
   virtual void ShowFailure(QWidget& window, const QString& message) = 0;
   // A question box with Ja and Nein; true on Ja.
   virtual bool AskYesNo(QWidget& window, const QString& question) = 0;
-  // Opens the file with the program the desktop opens it with.
-  virtual void OpenWithSystem(const QString& path) = 0;
+  // Opens the file with the program the desktop opens it with; false when
+  // the desktop could not.
+  virtual bool OpenWithSystem(const QString& path) = 0;
 };
 
 }  // namespace kombiva
