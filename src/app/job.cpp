@@ -207,19 +207,9 @@ const check::Findings& Job::RunFindings() const { return state_->runFindings; }
 void Job::State::AcquireWorkingFolders() {
   if (lock) return;
   platform::CreateFolders(settings.workFolder);
-  // A job removes its lock file as it ends; one that is there unheld was
-  // left by a version that kept it, and that made no markers.
-  bool lockFileLeft = platform::FileExists(settings.workFolder + kLockFileName);
-  // Without a lock file (an unwritable folder) there is nothing to guard:
-  // the preparation fails where it writes.
-  if (platform::FileLock::TryAcquire(settings.workFolder + kLockFileName, lock) ==
-      platform::FileLock::Outcome::HeldElsewhere) {
-    throw WorkingFolderRefused("Another Kombiva job is using the working folders in " + settings.workFolder +
-                                   ". Wait until it has ended, then choose the files again.",
-                               {settings.workFolder});
-  }
+  LockWorkingBase(settings.workFolder, lock);
   try {
-    CheckWorkingFolders(paths(), lockFileLeft);
+    CheckWorkingFolders(paths());
   } catch (const Error&) {
     lock.reset();
     throw;

@@ -194,8 +194,8 @@ TEST(FolderTest, AFileThatIsHeldIsNotRemoved) {
   EXPECT_FALSE(FileExists(folder / "free.tmp"));
 }
 
-// The lock file goes with its holder, so a lock file found unheld was left
-// by a version that kept it.
+// The lock file goes with its holder; one found unheld was left by a
+// killed process.
 TEST(FileLockTest, OneHolderAtATimeAndTheFileGoesWithIt) {
   ScratchFolder folder;
   std::string path = folder / "kombiva.lock";
@@ -205,6 +205,22 @@ TEST(FileLockTest, OneHolderAtATimeAndTheFileGoesWithIt) {
   first.reset();
   EXPECT_FALSE(FileExists(path));
   EXPECT_EQ(FileLock::TryAcquire(path, second), FileLock::Outcome::Acquired);
+}
+
+// A lock that can't be taken is no lock held elsewhere: the caller learns
+// why, naming the file.
+TEST(FileLockTest, ALockFileThatCantBeOpenedThrows) {
+  ScratchFolder folder;
+  std::string path = folder / "kombiva.lock";
+  CreateFolders(path);
+  std::optional<FileLock> lock;
+  try {
+    FileLock::TryAcquire(path, lock);
+    ADD_FAILURE() << "a folder was taken as the lock";
+  } catch (const OsError& error) {
+    EXPECT_EQ(error.path(), NativePath(path));
+  }
+  EXPECT_FALSE(lock);
 }
 
 #ifndef _WIN32
