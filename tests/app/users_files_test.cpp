@@ -105,6 +105,13 @@ TEST(UsersFilesTest, EachCaseKeepsTheUsersFilesAndTellsAFailedWrite) {
          EXPECT_EQ(ReadFile(s + "W2/temp/lines.csv"), "a killed run's");
          EXPECT_FALSE(platform::FileExists(s + "o2.tar"));
        }},
+      {"3: a killed run's temporary file beside the output goes with the next run, however new",
+       Runs::Everywhere, [&] { WriteFile(s + "~kombiva-0123456789abcdef.tmp", "half a total file"); },
+       "-q --no-check -o " + q("o3.tar") + " " + q("day1.tgz"), "", 0, 0, "",
+       [&] {
+         EXPECT_FALSE(platform::FileExists(s + "~kombiva-0123456789abcdef.tmp"));
+         EXPECT_TRUE(platform::FileExists(s + "o3.tar"));
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
