@@ -106,8 +106,9 @@ bool CanCreateFile(std::string_view path);
 // Ends in a separator; empty when the system names no such folder.
 std::string UserWorkingFolder();
 
-// Moves `from` to `to` in one step, replacing `to`; both lie in one folder.
-// Throws OsError; a read-only `to` is refused, as on Windows.
+// Moves `from` to `to` in one step, replacing `to` (a link itself, not
+// what it leads to); both lie in one folder. Throws OsError; a read-only
+// `to` is refused, as on Windows, and so is a folder, device, FIFO or socket.
 void ReplaceFile(std::string_view from, std::string_view to);
 
 // A new folder that only this user may enter, in the system's folder for

@@ -62,6 +62,13 @@ struct Case {
   std::function<void()> check;
 };
 
+bool AnyTemporaryFileIn(const std::string& folder) {
+  for (const auto& entry : platform::ListFolder(folder)) {
+    if (entry.name.starts_with("~kombiva-")) return true;
+  }
+  return false;
+}
+
 TEST(UsersFilesTest, EachCaseKeepsTheUsersFilesAndTellsAFailedWrite) {
   ScratchFolder scratch;
   const std::string s = scratch.path();
@@ -111,6 +118,70 @@ TEST(UsersFilesTest, EachCaseKeepsTheUsersFilesAndTellsAFailedWrite) {
        [&] {
          EXPECT_FALSE(platform::FileExists(s + "~kombiva-0123456789abcdef.tmp"));
          EXPECT_TRUE(platform::FileExists(s + "o3.tar"));
+       }},
+      {"4: a report that is the checked file is refused", Runs::Everywhere, [] {},
+       "check --report " + q("good.tar") + " " + q("good.tar"), "", 0, 2,
+       "The report " + s + "good.tar would replace " + s + "good.tar. Choose another name.",
+       [&] { EXPECT_EQ(ReadFile(s + "good.tar"), good); }},
+      {"4: a report whose name leads to an input is refused", Runs::OnPosix,
+       [&] { ASSERT_EQ(::symlink(day.c_str(), (s + "o4.tar.pruefbericht.html").c_str()), 0); },
+       "-q -o " + q("o4.tar") + " " + q("day1.tgz"), "", 0, 2,
+       "The report " + s + "o4.tar.pruefbericht.html would replace " + day + ". Choose another name.",
+       [&] {
+         EXPECT_EQ(ReadFile(day), dayBytes);
+         EXPECT_FALSE(platform::FileExists(s + "o4.tar"));
+       }},
+      {"4: a link at the report's name is replaced, never written through", Runs::OnPosix,
+       [&] {
+         WriteFile(s + "notes.html", "mine");
+         ASSERT_EQ(::symlink((s + "notes.html").c_str(), (s + "o4b.tar.pruefbericht.html").c_str()), 0);
+       },
+       "-q -o " + q("o4b.tar") + " " + q("day1.tgz"), "", 0, 0, "",
+       [&] {
+         EXPECT_EQ(ReadFile(s + "notes.html"), "mine");
+         EXPECT_EQ(platform::EntryKindOf(s + "o4b.tar.pruefbericht.html"), platform::EntryKind::File);
+         EXPECT_NE(ReadFile(s + "o4b.tar.pruefbericht.html").find("<html"), std::string::npos);
+       }},
+      {"5: an output that is a folder is refused", Runs::Everywhere, [&] { platform::CreateFolders(s + "o5"); },
+       "-q -o " + q("o5") + " " + q("day1.tgz"), "", 0, 2, "The total file " + s + "o5 is a folder.",
+       [&] { EXPECT_TRUE(platform::FolderExists(s + "o5")); }},
+      {"5: an output that is a FIFO is refused", Runs::OnPosix,
+       [&] { ASSERT_EQ(::mkfifo((s + "o5.fifo").c_str(), 0600), 0); }, "-q -o " + q("o5.fifo") + " " + q("day1.tgz"),
+       "", 0, 2, "The total file " + s + "o5.fifo is not a regular file.",
+       [&] { EXPECT_EQ(platform::KindOf(s + "o5.fifo"), platform::PathKind::Other); }},
+      {"5: an output that is a device is refused, for root too", Runs::OnPosixAsRoot,
+       [&] { ASSERT_EQ(::mknod((s + "o5.full").c_str(), S_IFCHR | 0666, makedev(1, 7)), 0); },  // as /dev/full
+       "-q -o " + q("o5.full") + " " + q("day1.tgz"), "", 0, 2, "The total file " + s + "o5.full is not a regular file.",
+       [&] { EXPECT_EQ(platform::KindOf(s + "o5.full"), platform::PathKind::Other); }},
+      {"5: an output that is Windows' NUL device is refused", Runs::OnWindows, [] {},
+       "-q -o NUL " + q("day1.tgz"), "", 0, 2, "The total file NUL is not a regular file.", [] {}},
+      {"6: findings that can't be written are a failure, before errors found", Runs::Everywhere, [] {},
+       "check --json " + q("doubled.tar"), ">/dev/full", 0, 1,
+       "kombiva-cli check: Unable to write the findings to standard output: ", [] {}},
+      {"6: a report that can't be written completely is a failure, and none is left", Runs::OnPosix, [] {},
+       "check --report " + q("r6.html") + " " + q("doubled.tar"), ">/dev/null", 2048, 1,
+       "kombiva-cli check: " + s + "r6.html: File too large",
+       [&] {
+         EXPECT_FALSE(platform::FileExists(s + "r6.html"));
+         EXPECT_FALSE(AnyTemporaryFileIn(s));
+       }},
+      {"6: a merge whose report can't be written keeps its total file and says why", Runs::OnPosix,
+       [&] {
+         // Small data files and many broken lines: a total file of 9 KB
+         // and a report of 17 KB, so that only the report outgrows 12 KB.
+         platform::CreateFolders(s + "data6");
+         WriteFile(s + "data6/index.xml", "<DataSet/>");
+         WriteFile(s + "data6/gdpdu-01-09-2004.dtd", "<!ELEMENT DataSet ANY>");
+         std::string lines = kHeader;
+         for (int i = 0; i < 300; ++i) lines += "x\r\n";
+         WriteExport(s + "day6.tgz", {{"businesscases.csv", lines}});
+       },
+       "-q --data-dir " + q("data6") + " -o " + q("o6.tar") + " " + q("day6.tgz"), "", 12000, 0,
+       "Prüfbericht nicht geschrieben: File too large (" + s + "o6.tar.pruefbericht.html)\n",
+       [&] {
+         EXPECT_FALSE(test::TarNames(s + "o6.tar").empty());
+         EXPECT_FALSE(platform::FileExists(s + "o6.tar.pruefbericht.html"));
+         EXPECT_FALSE(AnyTemporaryFileIn(s));
        }},
   };
   for (const Case& c : cases) {

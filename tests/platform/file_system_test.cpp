@@ -157,6 +157,28 @@ TEST(FolderTest, ReplaceFileMovesInOneStepButNotOverAReadOnlyFile) {
   EXPECT_EQ(ReadFile(folder / "out.tar"), "new");
 }
 
+#ifndef _WIN32  // symbolic links and FIFOs
+// rename replaces a link itself, never what it leads to, and would put the
+// file in a FIFO's or device's place, which is refused.
+TEST(FolderTest, ReplaceFileReplacesALinkButNoFifoOrFolder) {
+  ScratchFolder folder;
+  WriteFile(folder / "mine.txt", "mine");
+  ASSERT_EQ(::symlink((folder / "mine.txt").c_str(), (folder / "link").c_str()), 0);
+  WriteFile(folder / "new.tmp", "new");
+  ReplaceFile(folder / "new.tmp", folder / "link");
+  EXPECT_EQ(EntryKindOf(folder / "link"), EntryKind::File);
+  EXPECT_EQ(ReadFile(folder / "link"), "new");
+  EXPECT_EQ(ReadFile(folder / "mine.txt"), "mine");
+
+  ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);
+  CreateFolders(folder / "sub");
+  WriteFile(folder / "new.tmp", "newer");
+  for (const char* name : {"fifo", "sub"}) EXPECT_THROW(ReplaceFile(folder / "new.tmp", folder / name), OsError) << name;
+  EXPECT_EQ(KindOf(folder / "fifo"), PathKind::Other);
+  EXPECT_EQ(KindOf(folder / "sub"), PathKind::Folder);
+}
+#endif
+
 TEST(FolderTest, LastWriteTimeIsUtcWithMilliseconds) {
   ScratchFolder folder;
   WriteFile(folder / "f.csv", "");

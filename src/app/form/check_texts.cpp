@@ -18,4 +18,6 @@ std::string CheckFailureText(const std::string& reportPath, const std::string& m
          " konnte nicht geschrieben werden:\n" + message;
 }
 
+std::string StatusWithoutReport(const std::string& runStatus) { return runStatus + " Prüfbericht nicht geschrieben."; }
+
 }  // namespace kombiva

@@ -12,4 +12,8 @@ std::string OpenReportQuestion(int64_t errors, int64_t warnings);
 // The error box when the check itself failed; the merge stays done.
 std::string CheckFailureText(const std::string& reportPath, const std::string& message);
 
+// The run's status line when no report was written: "Datei … erfolgreich
+// erstellt. Prüfbericht nicht geschrieben."
+std::string StatusWithoutReport(const std::string& runStatus);
+
 }  // namespace kombiva

@@ -100,6 +100,7 @@ void FormModel::ButtonSaveClick() {
 }
 
 void FormModel::ButtonStartClick() {
+  if (!RefuseReportOverInputs()) return;
   bool wroteTotalFile = false;
   try {
     job_.RunJob(inputs_, output_);
@@ -114,6 +115,22 @@ void FormModel::ButtonStartClick() {
   }
 }
 
+// The report beside the total file must not replace an input or the total
+// file (through a link of its name): refused before the run starts, and the
+// folders prepared for the job are given back.
+bool FormModel::RefuseReportOverInputs() {
+  std::vector<std::string> read = inputs_;
+  read.push_back(output_);
+  try {
+    check::RefuseReportOver(check::ReportPathFor(output_), read);
+  } catch (const std::exception& refusal) {
+    job_.Release();
+    ShowFailure(refusal);
+    return false;
+  }
+  return true;
+}
+
 void FormModel::ButtonBreakClick() {
   if (checking_) {
     checkStopRequested_ = true;
@@ -124,7 +141,7 @@ void FormModel::ButtonBreakClick() {
 
 // The total file is complete before its check, so "Abbrechen" only skips
 // the check, and a failed check leaves the run a success: the status line
-// keeps the run's last text either way.
+// keeps the run's last text, and says when the report wasn't written.
 void FormModel::CheckTotalFile() {
   const std::string runStatus = status_;
   ShowStep(JobStep::Running);
@@ -142,7 +159,7 @@ void FormModel::CheckTotalFile() {
     failure = CheckFailureText(check::ReportPathFor(output_), error.what());
   }
   checking_ = false;
-  ShowStatus(runStatus);
+  ShowStatus(failure ? StatusWithoutReport(runStatus) : runStatus);
   ShowStep(JobStep::ChooseInputs);
   if (failure) {
     view_.ShowError(*failure);
