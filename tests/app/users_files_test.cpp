@@ -183,6 +183,15 @@ TEST(UsersFilesTest, EachCaseKeepsTheUsersFilesAndTellsAFailedWrite) {
          EXPECT_FALSE(platform::FileExists(s + "o6.tar.pruefbericht.html"));
          EXPECT_FALSE(AnyTemporaryFileIn(s));
        }},
+      {"7: a FIFO to check is refused, not waited on", Runs::OnPosix,
+       [&] { ASSERT_EQ(::mkfifo((s + "t7.fifo").c_str(), 0600), 0); }, "check " + q("t7.fifo"), "", 0, 1,
+       s + "t7.fifo is not a regular file", [] {}},
+      {"7: a device to check is refused", Runs::OnPosix, [] {}, "check /dev/zero", "", 0, 1,
+       "/dev/zero is not a regular file", [] {}},
+      {"7: Windows' NUL device to check is refused", Runs::OnWindows, [] {}, "check NUL", "", 0, 1,
+       "NUL is not a regular file", [] {}},
+      {"7: a folder to check is refused as one", Runs::Everywhere, [&] { platform::CreateFolders(s + "t7"); },
+       "check " + q("t7"), "", 0, 1, s + "t7 is a folder", [] {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
