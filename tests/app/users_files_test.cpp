@@ -192,6 +192,8 @@ TEST(UsersFilesTest, EachCaseKeepsTheUsersFilesAndTellsAFailedWrite) {
        "NUL is not a regular file", [] {}},
       {"7: a folder to check is refused as one", Runs::Everywhere, [&] { platform::CreateFolders(s + "t7"); },
        "check " + q("t7"), "", 0, 1, s + "t7 is a folder", [] {}},
+      {"8: the findings list shows control characters and broken UTF-8 escaped", Runs::Everywhere, [] {},
+       "check " + q("hostile.tar"), "", 0, 3, "  evil\\x1b[2J\\xff.csv: ", [] {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
