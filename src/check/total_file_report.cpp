@@ -16,7 +16,7 @@ std::string BareName(const std::string& path) {
 }  // namespace
 
 std::string ReportPathFor(const std::string& totalFile) {
-  return totalFile + ".pruefbericht.html";
+  return platform::NameAsStored(totalFile) + ".pruefbericht.html";
 }
 
 void RefuseReportOver(const std::string& reportPath, const std::vector<std::string>& files) {

@@ -15,7 +15,9 @@ namespace kombiva::check {
 // The status line while a front end checks the total file it wrote.
 inline constexpr char kCheckingStatus[] = "Prüfe Gesamtdatei";
 
-// The report beside a total file: "<total file name>.pruefbericht.html".
+// The report beside a total file: "<total file name>.pruefbericht.html",
+// after the name the total file has on disk (Windows drops the dots that
+// end a name).
 std::string ReportPathFor(const std::string& totalFile);
 
 // The report couldn't be written (DiskFull or NotWritable): its path, and

@@ -37,6 +37,11 @@ std::wstring WideNativePath(std::string_view path);
 // The folder of the running executable, ending in a separator.
 std::string ExecutableFolder();
 
+// The path under which a file created at `path` is found again: Windows
+// drops the dots and spaces that end a file's name ("trail.tar." makes
+// "trail.tar"); elsewhere the path as given.
+std::string NameAsStored(std::string_view path);
+
 bool FileExists(std::string_view path);    // a file, not a folder
 bool FolderExists(std::string_view path);
 bool IsReadOnlyFile(std::string_view path);

@@ -94,6 +94,8 @@ std::string ExecutableFolder() {
   return buffer.substr(0, buffer.find_last_of('/') + 1);
 }
 
+std::string NameAsStored(std::string_view path) { return std::string(path); }
+
 bool FileExists(std::string_view path) {
   struct stat info;
   return StatIgnoringCase(path, info) && !S_ISDIR(info.st_mode);

@@ -194,6 +194,16 @@ TEST(UsersFilesTest, EachCaseKeepsTheUsersFilesAndTellsAFailedWrite) {
        "check " + q("t7"), "", 0, 1, s + "t7 is a folder", [] {}},
       {"8: the findings list shows control characters and broken UTF-8 escaped", Runs::Everywhere, [] {},
        "check " + q("hostile.tar"), "", 0, 3, "  evil\\x1b[2J\\xff.csv: ", [] {}},
+      {"9: the report's name follows the total file's real name", Runs::Everywhere, [] {},
+       "-q -o " + q("trail.tar.") + " " + q("day1.tgz"), "", 0, 0, "",
+       [&] {
+         std::string stored = test::CliIsAnotherBuild() ? s + "trail.tar" : s + "trail.tar.";
+         EXPECT_TRUE(platform::FileExists(stored));
+         EXPECT_TRUE(platform::FileExists(stored + ".pruefbericht.html"));
+         if (test::CliIsAnotherBuild()) {
+           EXPECT_FALSE(platform::FileExists(s + "trail.tar..pruefbericht.html"));
+         }
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

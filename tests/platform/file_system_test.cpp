@@ -179,6 +179,24 @@ TEST(FolderTest, ReplaceFileReplacesALinkButNoFifoOrFolder) {
 }
 #endif
 
+// Windows drops the dots and spaces that end a name as it creates the file.
+TEST(FolderTest, NameAsStoredIsTheNameACreatedFileIsFoundUnder) {
+  for (const char* name : {"trail.tar.", "trail.tar. .", "plain.tar"}) {
+    SCOPED_TRACE(name);
+    ScratchFolder folder;
+    WriteFile(folder / name, "x");
+    std::string stored = NameAsStored(folder / name);
+    ASSERT_EQ(ListFolder(folder.path()).size(), 1u);
+    EXPECT_EQ(folder / ListFolder(folder.path())[0].name, stored);
+  }
+#ifdef _WIN32
+  EXPECT_EQ(NameAsStored("C:\\a\\trail.tar. ."), "C:\\a\\trail.tar");
+  EXPECT_EQ(NameAsStored("C:\\a.\\.."), "C:\\a.\\..");
+#else
+  EXPECT_EQ(NameAsStored("/a/trail.tar."), "/a/trail.tar.");
+#endif
+}
+
 TEST(FolderTest, LastWriteTimeIsUtcWithMilliseconds) {
   ScratchFolder folder;
   WriteFile(folder / "f.csv", "");
