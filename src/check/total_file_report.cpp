@@ -29,6 +29,12 @@ void RefuseReportOver(const std::string& reportPath, const std::vector<std::stri
   }
 }
 
+void RefuseReportBeside(const std::string& totalFile, const std::vector<std::string>& inputs) {
+  std::vector<std::string> files = inputs;
+  files.push_back(totalFile);
+  RefuseReportOver(ReportPathFor(totalFile), files);
+}
+
 void WriteReport(const CheckResult& result, const std::string& totalFile, const std::string& reportPath) {
   switch (platform::KindOf(reportPath)) {
     case platform::PathKind::Folder:

@@ -36,6 +36,9 @@ class ReportNotWritten : public Error {
 // that names one of `files` (the checked file, the inputs), through a link
 // or under another spelling: the report would replace it.
 void RefuseReportOver(const std::string& reportPath, const std::vector<std::string>& files);
+// The same for the report a merge writes beside its total file: over the
+// total file or one of the inputs.
+void RefuseReportBeside(const std::string& totalFile, const std::vector<std::string>& inputs);
 
 // What a front end shows after the check of the total file it wrote.
 struct CheckOutcome {

@@ -70,11 +70,7 @@ kombiva::JobSettings SettingsFor(const CliOptions& options, const std::string& w
 std::optional<std::string> UnsuitableOutputs(const CliOptions& options) {
   try {
     kombiva::RefuseUnsuitableOutput(options.output);
-    if (options.check) {
-      std::vector<std::string> read = options.inputs;
-      read.push_back(options.output);
-      kombiva::check::RefuseReportOver(kombiva::check::ReportPathFor(options.output), read);
-    }
+    if (options.check) kombiva::check::RefuseReportBeside(options.output, options.inputs);
   } catch (const kombiva::Error& refusal) {
     return refusal.what();
   }

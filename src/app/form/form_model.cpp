@@ -100,7 +100,7 @@ void FormModel::ButtonSaveClick() {
 }
 
 void FormModel::ButtonStartClick() {
-  if (!RefuseReportOverInputs()) return;
+  if (!RefuseUnsafeReport()) return;
   bool wroteTotalFile = false;
   try {
     job_.RunJob(inputs_, output_);
@@ -118,11 +118,9 @@ void FormModel::ButtonStartClick() {
 // The report beside the total file must not replace an input or the total
 // file (through a link of its name): refused before the run starts, and the
 // folders prepared for the job are given back.
-bool FormModel::RefuseReportOverInputs() {
-  std::vector<std::string> read = inputs_;
-  read.push_back(output_);
+bool FormModel::RefuseUnsafeReport() {
   try {
-    check::RefuseReportOver(check::ReportPathFor(output_), read);
+    check::RefuseReportBeside(output_, inputs_);
   } catch (const std::exception& refusal) {
     job_.Release();
     ShowFailure(refusal);
