@@ -36,7 +36,8 @@ std::string Record(const std::string& registerId, int number) {
 }
 
 // Where a case can run: some need what only a POSIX build shows (FIFOs,
-// links, device nodes, a file size limit), some only Windows' devices.
+// device nodes, a file size limit), some only Windows' devices. Links
+// made here lead wine's kombiva-cli.exe as they lead the Linux one.
 enum class Runs { Everywhere, OnPosix, OnPosixAsRoot, OnWindows };
 
 bool RunsHere(Runs where) {
@@ -123,7 +124,7 @@ TEST(UsersFilesTest, EachCaseKeepsTheUsersFilesAndTellsAFailedWrite) {
        "check --report " + q("good.tar") + " " + q("good.tar"), "", 0, 2,
        "The report " + s + "good.tar would replace " + s + "good.tar. Choose another name.",
        [&] { EXPECT_EQ(ReadFile(s + "good.tar"), good); }},
-      {"4: a report whose name leads to an input is refused", Runs::OnPosix,
+      {"4: a report whose name leads to an input is refused", Runs::Everywhere,
        [&] { ASSERT_EQ(::symlink(day.c_str(), (s + "o4.tar.pruefbericht.html").c_str()), 0); },
        "-q -o " + q("o4.tar") + " " + q("day1.tgz"), "", 0, 2,
        "The report " + s + "o4.tar.pruefbericht.html would replace " + day + ". Choose another name.",
@@ -131,7 +132,7 @@ TEST(UsersFilesTest, EachCaseKeepsTheUsersFilesAndTellsAFailedWrite) {
          EXPECT_EQ(ReadFile(day), dayBytes);
          EXPECT_FALSE(platform::FileExists(s + "o4.tar"));
        }},
-      {"4: a link at the report's name is replaced, never written through", Runs::OnPosix,
+      {"4: a link at the report's name is replaced, never written through", Runs::Everywhere,
        [&] {
          WriteFile(s + "notes.html", "mine");
          ASSERT_EQ(::symlink((s + "notes.html").c_str(), (s + "o4b.tar.pruefbericht.html").c_str()), 0);
