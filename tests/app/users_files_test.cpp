@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <string>
@@ -185,8 +186,13 @@ TEST(UsersFilesTest, EachCaseKeepsTheUsersFilesAndTellsAFailedWrite) {
          EXPECT_FALSE(AnyTemporaryFileIn(s));
        }},
       {"7: a FIFO to check is refused, not waited on", Runs::OnPosix,
-       [&] { ASSERT_EQ(::mkfifo((s + "t7.fifo").c_str(), 0600), 0); }, "check " + q("t7.fifo"), "", 0, 1,
-       s + "t7.fifo is not a regular file", [] {}},
+       [&] {
+         ASSERT_EQ(::mkfifo((s + "t7.fifo").c_str(), 0600), 0);
+         // A check that reads it anyway gets an empty file within 20 s
+         // instead of waiting for ever.
+         test::RunCommand("timeout 20 sh -c ': >" + q("t7.fifo") + "' >/dev/null 2>&1 &");
+       },
+       "check " + q("t7.fifo"), "", 0, 1, s + "t7.fifo is not a regular file", [] {}},
       {"7: a device to check is refused", Runs::OnPosix, [] {}, "check /dev/zero", "", 0, 1,
        "/dev/zero is not a regular file", [] {}},
       {"7: Windows' NUL device to check is refused", Runs::OnWindows, [] {}, "check NUL", "", 0, 1,
@@ -222,7 +228,11 @@ TEST(UsersFilesTest, EachCaseKeepsTheUsersFilesAndTellsAFailedWrite) {
     EXPECT_EQ(result.exitCode, c.exitCode) << result.output;
     EXPECT_NE(result.output.find(c.said), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find('\x1b'), std::string::npos) << "a control character reached the terminal";
-    c.check();
+    try {
+      c.check();
+    } catch (const std::exception& missing) {  // a file that should have stayed can't be read
+      ADD_FAILURE() << missing.what();
+    }
   }
 }
 
