@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/job.h"
@@ -422,6 +423,36 @@ TEST_F(RunFailureTest, AnOutputInAWorkingFolderIsRefusedBeforeAnythingIsUnpacked
     std::string message = RunExpectingFailure(Days(1), work + folder + "/out.tar");
     EXPECT_NE(message.find("working folder"), std::string::npos) << message;
     for (const auto& line : channels.transcript) EXPECT_FALSE(line.starts_with("status: Bearbeite")) << line;
+  }
+}
+
+// The total file would take the place of what has its name: a folder, a
+// device or a FIFO there is refused before anything is unpacked.
+TEST_F(RunFailureTest, AnOutputThatIsNoFileIsRefusedBeforeAnythingIsUnpacked) {
+  platform::CreateFolders(scratch / "folder.tar");
+#ifdef _WIN32
+  const std::string special = "NUL";
+#else
+  const std::string special = scratch / "fifo.tar";
+  ASSERT_EQ(::mkfifo(special.c_str(), 0600), 0);
+#endif
+  for (const auto& [output, message] : {std::pair{scratch / "folder.tar", " is a folder."},
+                                        std::pair{special, " is not a regular file."}}) {
+    SCOPED_TRACE(output);
+    Job& job = MakeJob();
+    job.PrepareJob();
+    channels.transcript.clear();
+    try {
+      job.RunJob(Days(1), output);
+      ADD_FAILURE() << "the run did not fail";
+    } catch (const Error& refusal) {
+      EXPECT_EQ(std::string(refusal.what()), "The total file " + output + message);
+      EXPECT_EQ(refusal.kind(), FailureKind::NotWritable);
+      EXPECT_EQ(refusal.subject().file, output);
+    }
+    for (const auto& line : channels.transcript) EXPECT_FALSE(line.starts_with("status: Bearbeite")) << line;
+    EXPECT_TRUE(WorkingFoldersGone());
+    EXPECT_NE(platform::KindOf(output), platform::PathKind::File);
   }
 }
 
