@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/output_refusal.h"
 #include "app/run_findings.h"
 #include "app/working_folders.h"
 #include "archive/create_tar_archive.h"
@@ -207,19 +208,9 @@ const check::Findings& Job::RunFindings() const { return state_->runFindings; }
 void Job::State::AcquireWorkingFolders() {
   if (lock) return;
   platform::CreateFolders(settings.workFolder);
-  // A job removes its lock file as it ends; one that is there unheld was
-  // left by a version that kept it, and that made no markers.
-  bool lockFileLeft = platform::FileExists(settings.workFolder + kLockFileName);
-  // Without a lock file (an unwritable folder) there is nothing to guard:
-  // the preparation fails where it writes.
-  if (platform::FileLock::TryAcquire(settings.workFolder + kLockFileName, lock) ==
-      platform::FileLock::Outcome::HeldElsewhere) {
-    throw WorkingFolderRefused("Another Kombiva job is using the working folders in " + settings.workFolder +
-                                   ". Wait until it has ended, then choose the files again.",
-                               {settings.workFolder});
-  }
+  LockWorkingBase(settings.workFolder, lock);
   try {
-    CheckWorkingFolders(paths(), lockFileLeft);
+    CheckWorkingFolders(paths());
   } catch (const Error&) {
     lock.reset();
     throw;
@@ -236,12 +227,14 @@ void Job::State::RefuseOutputInWorkingFolders(const std::string& output) const {
 }
 
 // Refused before anything is unpacked: reading a FIFO or a device would
-// hang or never end, and an output that is one of the inputs would replace it.
+// hang or never end, an output that is one of the inputs would replace it,
+// and one that is no file would take the place of a folder or device.
 // One look at each input tells its kind, its size and whether it is the
 // output; the output is looked at once.
 std::vector<int64_t> Job::State::RefuseUnsuitableInputs(const std::vector<std::string>& inputs,
                                                         const std::string& output) const {
   platform::PathFacts target = platform::FactsOf(output);
+  RefuseUnsuitableOutput(output, target);
   std::vector<int64_t> sizes;
   for (const auto& input : inputs) {
     platform::PathFacts facts = platform::FactsOf(input);

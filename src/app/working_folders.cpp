@@ -15,7 +15,7 @@ std::string WithoutSeparator(const std::string& folder) {
   return folder.empty() ? folder : folder.substr(0, folder.size() - 1);
 }
 
-void CheckWorkingFolder(const std::string& folder, bool unmarkedAreOurs) {
+void CheckWorkingFolder(const std::string& folder) {
   switch (platform::EntryKindOf(folder)) {
     case platform::EntryKind::Missing: return;
     case platform::EntryKind::Link:
@@ -30,7 +30,7 @@ void CheckWorkingFolder(const std::string& folder, bool unmarkedAreOurs) {
                                  {folder});
     case platform::EntryKind::Folder: break;
   }
-  if (unmarkedAreOurs || platform::FileExists(folder + kWorkingFolderMarker)) return;
+  if (platform::FileExists(folder + kWorkingFolderMarker)) return;
   if (!platform::ListFolder(folder).empty()) {
     throw WorkingFolderRefused("The folder " + WithoutSeparator(folder) +
                                    " holds files that Kombiva did not put there, and Kombiva empties its working "
@@ -70,8 +70,8 @@ Error UnableToCopy(const std::string& from, const std::string& to, const platfor
 
 }  // namespace
 
-void CheckWorkingFolders(const WorkingPaths& paths, bool unmarkedAreOurs) {
-  for (const auto* folder : {&paths.temp, &paths.temp2, &paths.result}) CheckWorkingFolder(*folder, unmarkedAreOurs);
+void CheckWorkingFolders(const WorkingPaths& paths) {
+  for (const auto* folder : {&paths.temp, &paths.temp2, &paths.result}) CheckWorkingFolder(*folder);
 }
 
 void PrepareWorkingFolders(const WorkingPaths& paths, const std::string& dataFolder) {
@@ -131,6 +131,24 @@ void WriteIntoWorkingFolder(std::string_view content, const std::string& from, c
     platform::WriteFileReplacing(to, content, targetLookup);
   } catch (const platform::OsError& error) {
     throw UnableToCopy(from, to, error);
+  }
+}
+
+void LockWorkingBase(const std::string& base, std::optional<platform::FileLock>& lock) {
+  std::string lockFile = base + kLockFileName;
+  platform::FileLock::Outcome outcome;
+  try {
+    outcome = platform::FileLock::TryAcquire(lockFile, lock);
+  } catch (const platform::OsError& error) {
+    throw WorkingFolderRefused("Unable to lock file \"" + lockFile + "\": " + error.text() +
+                                   ". Without it another Kombiva job could empty the working folders meanwhile: "
+                                   "remove what has its name, or choose another working folder.",
+                               {lockFile});
+  }
+  if (outcome == platform::FileLock::Outcome::HeldElsewhere) {
+    throw WorkingFolderRefused("Another Kombiva job is using the working folders in " + base +
+                                   ". Wait until it has ended, then choose the files again.",
+                               {base});
   }
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "merge/working_paths.h"
+#include "platform/file_lock.h"
 #include "platform/file_system.h"
 
 namespace kombiva {
@@ -17,9 +19,10 @@ inline constexpr char kWorkingFolderMarker[] = ".kombiva-working-folder";
 
 // Refuses (kombiva::Error) working folders that aren't Kombiva's to empty:
 // a link or junction, which would lead the clean-up outside the base;
-// something that is no folder; a folder that holds anything but no marker,
-// unless `unmarkedAreOurs` (folders made before there were markers).
-void CheckWorkingFolders(const WorkingPaths& paths, bool unmarkedAreOurs);
+// something that is no folder; a folder that holds anything but no marker.
+// Only the marker makes a folder Kombiva's: a lock file left beside it by
+// a killed run proves nothing.
+void CheckWorkingFolders(const WorkingPaths& paths);
 
 // Before a job: temp, temp2 and result emptied completely and made afresh
 // with their markers, and index.xml and the DTD copied from `dataFolder`
@@ -62,5 +65,11 @@ std::string ChooseWorkingBase(const std::string& exeFolder, const WorkingBasePro
 
 // The file in a working base that one job at a time holds.
 inline constexpr char kLockFileName[] = "kombiva.lock";
+
+// Takes the lock of the working base `base` (ending in a separator) into
+// `lock`. Throws WorkingFolderRefused when another job holds it (it waits
+// its turn), and when the lock file can't be taken at all, naming it: a job
+// never works in folders that another could empty under it.
+void LockWorkingBase(const std::string& base, std::optional<platform::FileLock>& lock);
 
 }  // namespace kombiva

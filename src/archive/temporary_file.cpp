@@ -1,6 +1,5 @@
 #include "archive/temporary_file.h"
 
-#include <chrono>
 #include <random>
 
 #include "platform/file_system.h"
@@ -12,8 +11,6 @@ namespace {
 constexpr int kNameAttempts = 100;
 constexpr char kNamePrefix[] = "~kombiva-";
 constexpr char kNameSuffix[] = ".tmp";
-// A run that writes longer than this keeps its file locked all along.
-constexpr int64_t kStaleAfterSeconds = 3600;
 
 std::string FolderOf(const std::string& path) {
   size_t cut = path.find_last_of("/\\");
@@ -33,30 +30,26 @@ bool IsTemporaryName(const std::string& name) {
   return name.starts_with(kNamePrefix) && name.ends_with(kNameSuffix);
 }
 
-int64_t SecondsNow() {
-  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-      .count();
-}
-
 }  // namespace
 
-void RemoveStaleTemporaryFiles(const std::string& folder, int64_t now) {
+void RemoveLeftTemporaryFiles(const std::string& folder) {
   for (const platform::FolderEntry& entry : platform::ListFolder(folder)) {
-    if (entry.isFolder || !IsTemporaryName(entry.name)) continue;
-    auto written = platform::LastWriteTime(folder + entry.name);
-    if (written && now - written->seconds > kStaleAfterSeconds) platform::RemoveUnheldFile(folder + entry.name);
+    if (!entry.isFolder && IsTemporaryName(entry.name)) platform::RemoveUnheldFile(folder + entry.name);
   }
 }
 
+// Another run's clean-up may take a new file away before its lock holds;
+// then another name is tried, as for a name that is taken.
 TemporaryFile::TemporaryFile(const std::string& target) : target_(target) {
-  RemoveStaleTemporaryFiles(FolderOf(target), SecondsNow());
+  RemoveLeftTemporaryFiles(FolderOf(target));
   for (int attempt = 1;; ++attempt) {
     name_ = RandomName();
     path_ = FolderOf(target) + name_;
     try {
       file_ = platform::File(path_, platform::File::Mode::CreateNew);
-      file_.TryLock();  // a new file of our own: no one else holds it
-      return;
+      if (file_.TryLock()) return;
+      file_ = platform::File();
+      if (attempt == kNameAttempts) throw platform::MakeOsError(platform::win::kSharingViolation, path_);
     } catch (const platform::OsError& error) {
       if (error.code() != platform::win::kAlreadyExists || attempt == kNameAttempts) throw;
     }
@@ -81,6 +74,13 @@ void TemporaryFile::FinishWriting() {
 void TemporaryFile::ReplaceTarget() {
   platform::ReplaceFile(path_, target_);
   replaced_ = true;
+}
+
+void WriteThroughTemporaryFile(const std::string& target, std::string_view content) {
+  TemporaryFile temporary(target);
+  temporary.file().Write(content.data(), content.size());
+  temporary.FinishWriting();
+  temporary.ReplaceTarget();
 }
 
 }  // namespace kombiva

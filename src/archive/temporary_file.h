@@ -1,7 +1,7 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/file.h"
 
@@ -11,8 +11,7 @@ namespace kombiva {
 // writing. It takes the target's place only through ReplaceTarget; if that
 // doesn't happen it is closed and removed, so the target never appears
 // half-written. It is locked while it lives: a killed run's file stays
-// behind unlocked, and the next one in that folder removes it once it is
-// an hour old.
+// behind unlocked, and the next one in that folder removes it.
 class TemporaryFile {
  public:
   // Throws platform::OsError if no file can be created in that folder.
@@ -41,8 +40,14 @@ class TemporaryFile {
   bool replaced_ = false;
 };
 
-// Removes the temporary files in `folder` that no one holds and that were
-// last written more than an hour before `now` (seconds since 1970).
-void RemoveStaleTemporaryFiles(const std::string& folder, int64_t now);
+// Removes the temporary files in `folder` that no one holds, whatever their
+// age: a file that is being written is held all along.
+void RemoveLeftTemporaryFiles(const std::string& folder);
+
+// Writes `content` as the file `target` through a temporary file beside it,
+// moved over the target in one step: the target appears complete or not at
+// all, and a link of that name is replaced, never written through. Throws
+// platform::OsError naming the file that failed.
+void WriteThroughTemporaryFile(const std::string& target, std::string_view content);
 
 }  // namespace kombiva

@@ -17,9 +17,10 @@ size_t ClosingEncapsulator(std::string_view line, size_t from, char encapsulator
 
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
-// Length of the UTF-8 sequence at `i`, or 0 when it is not valid there
-// (overlong forms, surrogates and values above U+10FFFF included).
-size_t SequenceLength(std::string_view bytes, size_t i) {
+}  // namespace
+
+// Overlong forms, surrogates and values above U+10FFFF are no valid UTF-8.
+size_t Utf8SequenceLength(std::string_view bytes, size_t i) {
   auto at = [&](size_t k) { return static_cast<unsigned char>(bytes[k]); };
   unsigned char lead = at(i);
   if (lead < 0x80) return 1;
@@ -35,8 +36,6 @@ size_t SequenceLength(std::string_view bytes, size_t i) {
   if (lead == 0xF4 && second >= 0x90) return 0;  // above U+10FFFF
   return length;
 }
-
-}  // namespace
 
 std::string CsvField::Value(char encapsulator) const {
   if (!quoted) return std::string(inner);
@@ -102,7 +101,7 @@ size_t FirstNonUtf8Byte(std::string_view bytes) {
       ++i;
       continue;
     }
-    size_t length = SequenceLength(bytes, i);
+    size_t length = Utf8SequenceLength(bytes, i);
     if (length == 0) return i;
     i += length;
   }

@@ -25,6 +25,9 @@ struct CsvField {
 // encapsulator is a literal one. Reuses `fields`' storage.
 void SplitRecord(std::string_view line, char delimiter, char encapsulator, std::vector<CsvField>& fields);
 
+// Length of the UTF-8 sequence at `i`, or 0 when it is not valid there.
+size_t Utf8SequenceLength(std::string_view bytes, size_t i);
+
 // The offset of the first byte that is not part of valid UTF-8, or npos.
 size_t FirstNonUtf8Byte(std::string_view bytes);
 

@@ -1,5 +1,7 @@
 #include "check/findings_text.h"
 
+#include <algorithm>
+
 #include "check/csv_fields.h"
 
 namespace kombiva::check {
@@ -9,11 +11,41 @@ std::string Counted(int64_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
+// A control character (C0, DEL or C1), which a terminal takes as a command.
+bool IsControl(std::string_view character) {
+  auto lead = static_cast<unsigned char>(character[0]);
+  return lead < 0x20 || lead == 0x7F ||
+         (character.size() == 2 && lead == 0xC2 && static_cast<unsigned char>(character[1]) < 0xA0);
+}
+
+std::string Escaped(unsigned char byte) {
+  constexpr char kHex[] = "0123456789abcdef";
+  return {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]};
+}
+
+// Names and fields of the checked file reach a terminal as text only:
+// control characters and bytes that are no valid UTF-8 are written as \xNN,
+// so that an entry name can't recolour, move or clear the screen.
+std::string TerminalText(std::string_view bytes) {
+  std::string text;
+  for (size_t i = 0; i < bytes.size();) {
+    size_t length = Utf8SequenceLength(bytes, i);
+    std::string_view character = bytes.substr(i, std::max<size_t>(length, 1));
+    if (length > 0 && !IsControl(character)) {
+      text += character;
+    } else {
+      for (char byte : character) text += Escaped(static_cast<unsigned char>(byte));
+    }
+    i += character.size();
+  }
+  return text;
+}
+
 std::string PlaceText(const Finding& place) {
-  std::string text = ValidUtf8(place.file);
+  std::string text = TerminalText(place.file);
   if (place.line > 0) text += " Zeile " + std::to_string(place.line);
   if (place.column > 0) text += " Spalte " + std::to_string(place.column);
-  return text + ": " + place.text;
+  return text + ": " + TerminalText(place.text);
 }
 
 std::string JsonString(std::string_view text) {

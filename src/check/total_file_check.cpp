@@ -240,7 +240,14 @@ CheckResult CheckTotalArchive(Stream& archive, const std::string& name, const Ch
   return TotalFileWalk(archive, name, interrupted).Run();
 }
 
+// As the merge refuses such inputs: reading a FIFO blocks, a device may
+// never end.
 CheckResult CheckTotalFile(const std::string& path, const CheckInterruption& interrupted) {
+  switch (platform::KindOf(path)) {
+    case platform::PathKind::Folder: throw InputUnreadable(path + " is a folder", {path});
+    case platform::PathKind::Other: throw InputUnreadable(path + " is not a regular file", {path});
+    default: break;
+  }
   platform::File file;
   try {
     file = platform::File(path, platform::File::Mode::Read);

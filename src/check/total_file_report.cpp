@@ -1,7 +1,9 @@
 #include "check/total_file_report.h"
 
+#include "archive/temporary_file.h"
 #include "check/html_report.h"
-#include "platform/file.h"
+#include "platform/file_system.h"
+#include "platform/os_error.h"
 
 namespace kombiva::check {
 namespace {
@@ -13,16 +15,40 @@ std::string BareName(const std::string& path) {
 
 }  // namespace
 
-std::string ReportPathFor(const std::string& totalFile) { return totalFile + ".pruefbericht.html"; }
+std::string ReportPathFor(const std::string& totalFile) {
+  return platform::NameAsStored(totalFile) + ".pruefbericht.html";
+}
+
+void RefuseReportOver(const std::string& reportPath, const std::vector<std::string>& files) {
+  platform::PathFacts report = platform::FactsOf(reportPath);
+  for (const std::string& file : files) {
+    if (platform::SameFile(report, platform::FactsOf(file))) {
+      // A choice of names to make again, not a folder Kombiva may not write in.
+      throw Error("The report " + reportPath + " would replace " + file + ". Choose another name.",
+                  FailureKind::Other, {reportPath});
+    }
+  }
+}
+
+void RefuseReportBeside(const std::string& totalFile, const std::vector<std::string>& inputs) {
+  std::vector<std::string> files = inputs;
+  files.push_back(totalFile);
+  RefuseReportOver(ReportPathFor(totalFile), files);
+}
 
 void WriteReport(const CheckResult& result, const std::string& totalFile, const std::string& reportPath) {
-  std::string html = HtmlReport(result, BareName(totalFile));
+  switch (platform::KindOf(reportPath)) {
+    case platform::PathKind::Folder:
+      throw ReportNotWritten(reportPath, "a folder has this name", FailureKind::NotWritable);
+    case platform::PathKind::Other:
+      throw ReportNotWritten(reportPath, "not a regular file", FailureKind::NotWritable);
+    default: break;
+  }
   try {
-    platform::File file(reportPath, platform::File::Mode::Create);
-    file.Write(html.data(), html.size());
-    file.Close();
+    WriteThroughTemporaryFile(reportPath, HtmlReport(result, BareName(totalFile)));
   } catch (const platform::OsError& error) {
-    throw platform::WriteFailure(reportPath + ": " + error.text(), error, reportPath);
+    bool full = error.code() == platform::win::kDiskFull;
+    throw ReportNotWritten(reportPath, error.text(), full ? FailureKind::DiskFull : FailureKind::NotWritable);
   }
 }
 

@@ -3,7 +3,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "base/error.h"
 #include "check/findings.h"
 #include "check/total_file_check.h"
 
@@ -12,8 +15,30 @@ namespace kombiva::check {
 // The status line while a front end checks the total file it wrote.
 inline constexpr char kCheckingStatus[] = "Prüfe Gesamtdatei";
 
-// The report beside a total file: "<total file name>.pruefbericht.html".
+// The report beside a total file: "<total file name>.pruefbericht.html",
+// after the name the total file has on disk (Windows drops the dots that
+// end a name).
 std::string ReportPathFor(const std::string& totalFile);
+
+// The report couldn't be written (DiskFull or NotWritable): its path, and
+// the reason without it. What it reports on is not to blame.
+class ReportNotWritten : public Error {
+ public:
+  ReportNotWritten(const std::string& reportPath, std::string reason, FailureKind kind)
+      : Error(reportPath + ": " + reason, kind, {reportPath}), reason_(std::move(reason)) {}
+  const std::string& reason() const { return reason_; }
+
+ private:
+  std::string reason_;
+};
+
+// Refuses (NotWritable, before anything is read or written) a report path
+// that names one of `files` (the checked file, the inputs), through a link
+// or under another spelling: the report would replace it.
+void RefuseReportOver(const std::string& reportPath, const std::vector<std::string>& files);
+// The same for the report a merge writes beside its total file: over the
+// total file or one of the inputs.
+void RefuseReportBeside(const std::string& totalFile, const std::vector<std::string>& inputs);
 
 // What a front end shows after the check of the total file it wrote.
 struct CheckOutcome {
@@ -25,12 +50,15 @@ struct CheckOutcome {
 
 // Checks the total file, adds what the run found on its inputs, and writes
 // the report beside the total file, replacing one that is there. Throws
-// kombiva::Error naming the file that couldn't be read or written. Nothing,
-// and no report written, when `interrupted` stopped the check.
+// kombiva::Error naming the file that couldn't be read, or ReportNotWritten.
+// Nothing, and no report written, when `interrupted` stopped the check.
 std::optional<CheckOutcome> CheckAndWriteReport(const std::string& totalFile, const Findings& runFindings,
                                                 const CheckInterruption& interrupted = nullptr);
 
-// Writes (or replaces) the HTML report of `result` at `reportPath`.
+// Writes (or replaces) the HTML report of `result` at `reportPath`, as the
+// total file is written: complete or not at all, replacing a link of that
+// name rather than writing through it, and never in the place of a folder,
+// device or FIFO. Throws ReportNotWritten.
 void WriteReport(const CheckResult& result, const std::string& totalFile, const std::string& reportPath);
 
 }  // namespace kombiva::check

@@ -48,7 +48,8 @@ class File {
   int64_t Size() const;
 
   // Holds the file against RemoveUnheldFile until it is closed; false if
-  // another holder has it. On Windows the open itself does that.
+  // another holder has it, or if it was removed before the lock took hold.
+  // On Windows the open itself does that.
   bool TryLock();
 
   // Hands written data to the disk itself, not just to the system's cache.

@@ -13,11 +13,13 @@ namespace kombiva::platform {
 // stay then.
 class FileLock {
  public:
-  enum class Outcome { Acquired, HeldElsewhere, Unavailable };
+  enum class Outcome { Acquired, HeldElsewhere };
 
   // Creates the file if it is missing. HeldElsewhere when another holder has
-  // it (also another object of this process); Unavailable when the file
-  // can't be opened at all.
+  // it (also another object of this process). Throws OsError with the path
+  // when the file can't be opened or locked for any other reason (a folder
+  // has its name, no permission, a file system without locks): a caller
+  // must not go on as if it held the lock.
   static Outcome TryAcquire(const std::string& path, std::optional<FileLock>& lock);
 
   FileLock(FileLock&& other) noexcept;

@@ -3,10 +3,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <utility>
 
 #include "platform/file_lock.h"
 #include "platform/file_system.h"
+#include "platform/os_error.h"
 
 namespace kombiva::platform {
 namespace {
@@ -25,12 +27,17 @@ FileLock::Outcome FileLock::TryAcquire(const std::string& path, std::optional<Fi
   std::string native = NativePath(path);
   for (;;) {
     int fd = ::open(native.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) return Outcome::Unavailable;
+    if (fd < 0) throw LastOsError(native);
     // flock belongs to this open file, so a second open in the same process
-    // is refused too.
+    // is refused too. Only "would block" means another holder.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      if (errno == EWOULDBLOCK) {
+        ::close(fd);
+        return Outcome::HeldElsewhere;
+      }
+      OsError error = LastOsError(native);
       ::close(fd);
-      return Outcome::HeldElsewhere;
+      throw error;
     }
     if (StillNamed(fd, native)) {
       lock.emplace(FileLock(fd, native));

@@ -2,6 +2,7 @@
 
 #include "platform/file_lock.h"
 #include "platform/file_system.h"
+#include "platform/os_error.h"
 #include "platform/utf16_win32.h"
 
 namespace kombiva::platform {
@@ -20,7 +21,8 @@ FileLock::Outcome FileLock::TryAcquire(const std::string& path, std::optional<Fi
   HANDLE handle = ::CreateFileW(WideNativePath(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
-    return ::GetLastError() == ERROR_SHARING_VIOLATION ? Outcome::HeldElsewhere : Outcome::Unavailable;
+    if (::GetLastError() == ERROR_SHARING_VIOLATION) return Outcome::HeldElsewhere;
+    throw LastOsError(NativePath(path));
   }
   lock.emplace(FileLock(reinterpret_cast<std::intptr_t>(handle), path));
   return Outcome::Acquired;

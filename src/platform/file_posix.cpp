@@ -153,8 +153,17 @@ int64_t File::Size() const {
   return info.st_size;
 }
 
-// flock belongs to the open file, which RemoveUnheldFile opens afresh.
-bool File::TryLock() { return fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0; }
+// flock belongs to the open file, which RemoveUnheldFile opens afresh. A
+// file that it removed before our lock took hold is held in vain: the path
+// must still name the file open here. Where the file system has no locks,
+// RemoveUnheldFile removes nothing, so the file is safe as it is.
+bool File::TryLock() {
+  if (fd_ < 0) return false;
+  if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) return errno != EWOULDBLOCK;
+  struct stat open, named;
+  return ::fstat(fd_, &open) == 0 && ::stat(path_.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
+         open.st_ino == named.st_ino;
+}
 
 void File::SyncToDisk() {
   if (::fsync(fd_) != 0) throw LastOsError(path_);

@@ -37,6 +37,11 @@ std::wstring WideNativePath(std::string_view path);
 // The folder of the running executable, ending in a separator.
 std::string ExecutableFolder();
 
+// The path under which a file created at `path` is found again: Windows
+// drops the dots and spaces that end a file's name ("trail.tar." makes
+// "trail.tar"); elsewhere the path as given.
+std::string NameAsStored(std::string_view path);
+
 bool FileExists(std::string_view path);    // a file, not a folder
 bool FolderExists(std::string_view path);
 bool IsReadOnlyFile(std::string_view path);
@@ -106,8 +111,9 @@ bool CanCreateFile(std::string_view path);
 // Ends in a separator; empty when the system names no such folder.
 std::string UserWorkingFolder();
 
-// Moves `from` to `to` in one step, replacing `to`; both lie in one folder.
-// Throws OsError; a read-only `to` is refused, as on Windows.
+// Moves `from` to `to` in one step, replacing `to` (a link itself, not
+// what it leads to); both lie in one folder. Throws OsError; a read-only
+// `to` is refused, as on Windows, and so is a folder, device, FIFO or socket.
 void ReplaceFile(std::string_view from, std::string_view to);
 
 // A new folder that only this user may enter, in the system's folder for

@@ -94,6 +94,8 @@ std::string ExecutableFolder() {
   return buffer.substr(0, buffer.find_last_of('/') + 1);
 }
 
+std::string NameAsStored(std::string_view path) { return std::string(path); }
+
 bool FileExists(std::string_view path) {
   struct stat info;
   return StatIgnoringCase(path, info) && !S_ISDIR(info.st_mode);
@@ -226,9 +228,13 @@ std::string UserWorkingFolder() {
   return std::string(home) + "/.cache/kombiva/";
 }
 
+// rename would put the file in the place of a device node or a FIFO too;
+// Windows has no such files to replace.
 void ReplaceFile(std::string_view from, std::string_view to) {
   std::string target = NativePath(to);
-  if (IsReadOnlyFile(target)) throw MakeOsError(win::kAccessDenied, target);
+  struct stat info;
+  bool special = ::lstat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode);
+  if (special || IsReadOnlyFile(target)) throw MakeOsError(win::kAccessDenied, target);
   if (::rename(NativePath(from).c_str(), target.c_str()) != 0) throw LastOsError(target);
 }
 

@@ -112,6 +112,14 @@ std::string ExecutableFolder() {
   return path.substr(0, path.find_last_of('\\') + 1);
 }
 
+// "." and ".." name folders, and a name of nothing but dots stays as it is.
+std::string NameAsStored(std::string_view path) {
+  size_t nameStart = path.find_last_of("/\\") + 1;  // 0 without a separator
+  size_t end = path.find_last_not_of(". ");
+  if (end == std::string_view::npos || end < nameStart) return std::string(path);
+  return std::string(path.substr(0, end + 1));
+}
+
 bool FileExists(std::string_view path) {
   auto attributes = Attributes(path);
   return attributes && !IsFolder(*attributes);

@@ -13,8 +13,8 @@ std::string CliCommand() {
 
 bool CliIsAnotherBuild() { return CliCommand() != ShellQuote(LinuxCli()); }
 
-CommandResult RunCli(const std::string& arguments) {
-  CommandResult result = RunCommand(CliCommand() + " " + arguments);
+CommandResult RunCli(const std::string& arguments, const std::string& redirection) {
+  CommandResult result = RunCommand("{ " + CliCommand() + " " + arguments + " " + redirection + "; }");
   std::string& output = result.output;
   for (size_t at = output.find("\r\n"); at != std::string::npos; at = output.find("\r\n", at)) output.erase(at, 1);
   return result;

@@ -17,9 +17,11 @@ bool CliIsAnotherBuild();
 // The Linux kombiva-cli beside this test.
 std::string LinuxCli();
 
-// Runs the program under test with arguments already quoted for the shell.
-// Windows ends printed lines with CR LF; they come back as LF.
-CommandResult RunCli(const std::string& arguments);
+// Runs the program under test with arguments already quoted for the shell,
+// its stdout redirected as `redirection` says ("> file"), if at all; what
+// it printed otherwise comes back. Windows ends printed lines with CR LF;
+// they come back as LF.
+CommandResult RunCli(const std::string& arguments, const std::string& redirection = "");
 
 // Merges the inputs quietly with the given command; what it printed.
 std::string MergeWith(const std::string& command, const std::vector<std::string>& inputs,

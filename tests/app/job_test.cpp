@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/job.h"
@@ -425,6 +426,36 @@ TEST_F(RunFailureTest, AnOutputInAWorkingFolderIsRefusedBeforeAnythingIsUnpacked
   }
 }
 
+// The total file would take the place of what has its name: a folder, a
+// device or a FIFO there is refused before anything is unpacked.
+TEST_F(RunFailureTest, AnOutputThatIsNoFileIsRefusedBeforeAnythingIsUnpacked) {
+  platform::CreateFolders(scratch / "folder.tar");
+#ifdef _WIN32
+  const std::string special = "NUL";
+#else
+  const std::string special = scratch / "fifo.tar";
+  ASSERT_EQ(::mkfifo(special.c_str(), 0600), 0);
+#endif
+  for (const auto& [output, message] : {std::pair{scratch / "folder.tar", " is a folder."},
+                                        std::pair{special, " is not a regular file."}}) {
+    SCOPED_TRACE(output);
+    Job& job = MakeJob();
+    job.PrepareJob();
+    channels.transcript.clear();
+    try {
+      job.RunJob(Days(1), output);
+      ADD_FAILURE() << "the run did not fail";
+    } catch (const Error& refusal) {
+      EXPECT_EQ(std::string(refusal.what()), "The total file " + output + message);
+      EXPECT_EQ(refusal.kind(), FailureKind::Other);
+      EXPECT_EQ(refusal.subject().file, output);
+    }
+    for (const auto& line : channels.transcript) EXPECT_FALSE(line.starts_with("status: Bearbeite")) << line;
+    EXPECT_TRUE(WorkingFoldersGone());
+    EXPECT_NE(platform::KindOf(output), platform::PathKind::File);
+  }
+}
+
 #ifndef _WIN32  // needs POSIX links or FIFOs
 TEST_F(RunFailureTest, InputsThatCantBeReadAsFilesAndAnOutputThatIsAnInputAreRefusedAtOnce) {
   std::string fifo = in + "fifo.tgz";
@@ -512,9 +543,10 @@ TEST_F(RunTest, ASecondJobOnTheSameWorkingFoldersIsRefusedWhileTheFirstHoldsThem
   EXPECT_TRUE(platform::FileExists(scratch / "second.tar"));
 }
 
-// The folders of a version before markers: its lock file stayed behind.
+// The folders of a killed run: marked, and its lock file stayed behind.
 TEST_F(RunTest, AStaleCertificateFileInTemp2NeverFeedsANewJob) {
   platform::CreateFolders(work + "temp2");
+  WriteFile(work + "temp2/" + kWorkingFolderMarker, "");
   WriteFile(work + "kombiva.lock", "");
   WriteFile(work + "temp2/tse.csv", "header\r\n1;2;3;4;5;6;7;8;9;\"STALE\";\"\"\r\n");
   const std::string header = "Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;TSE_ID;X;X;X;X;TSE_PUBLIC_KEY;TSE_ZERTIFIKAT_I;TSE_ZERTIFIKAT_II\r\n";
@@ -565,7 +597,7 @@ TEST_F(WorkingFolderSafetyTest, ALinkedWorkingFolderIsRefusedAndNothingOutsideCh
   platform::CreateFolders(outside);
   WriteFile(outside + "mine.csv", "keep");
   platform::CreateFolders(work);
-  WriteFile(work + "kombiva.lock", "");  // even where unmarked folders count as Kombiva's
+  WriteFile(work + "kombiva.lock", "");  // a killed run's lock file makes no difference
   for (const char* folder : {"temp", "temp2", "result"}) {
     SCOPED_TRACE(folder);
     ASSERT_EQ(::symlink(outside.c_str(), (work + folder).c_str()), 0);
@@ -577,6 +609,19 @@ TEST_F(WorkingFolderSafetyTest, ALinkedWorkingFolderIsRefusedAndNothingOutsideCh
   }
 }
 #endif
+
+// Any other failure to take the lock than another job's holding it ends
+// the preparation, naming the lock file: nothing is emptied without it.
+TEST_F(WorkingFolderSafetyTest, ALockFileThatCantBeTakenFailsThePreparationAndNothingIsEmptied) {
+  platform::CreateFolders(work + "result");
+  WriteFile(work + "result/" + kWorkingFolderMarker, "");
+  WriteFile(work + "result/lines.csv", "a killed run's");
+  platform::CreateFolders(work + "kombiva.lock");  // a folder has its name
+  std::string message = PrepareExpectingRefusal();
+  EXPECT_TRUE(message.starts_with("Unable to lock file \"" + work + "kombiva.lock\": ")) << message;
+  EXPECT_EQ(ReadFile(work + "result/lines.csv"), "a killed run's");
+  EXPECT_TRUE(platform::FolderExists(work + "kombiva.lock"));
+}
 
 TEST_F(RunTest, AJobThatWontRunRemovesTheFoldersItPrepared) {
   MakeJob().PrepareJob();

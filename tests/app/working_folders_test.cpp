@@ -93,21 +93,22 @@ class CheckWorkingFoldersTest : public ::testing::Test {
   std::string outside = scratch / "outside/";
 };
 
+// Only the marker makes a folder Kombiva's: not a lock file beside it.
 TEST_F(CheckWorkingFoldersTest, OnlyFoldersThatAreKombivasPass) {
   struct Case {
     const char* what;
     std::vector<std::string> files;  // in the base; a name ending in "/" is a folder
-    bool unmarkedAreOurs;
     std::string refusal;  // a piece of the message; empty: accepted
   };
   const std::vector<Case> cases{
-      {"none there yet", {}, false, ""},
-      {"empty and unmarked", {"temp/", "result/"}, false, ""},
-      {"marked, with files", {"result/", std::string("result/") + kWorkingFolderMarker, "result/lines.csv"}, false, ""},
-      {"unmarked, with a file", {"result/mine.txt"}, false, "result holds files that Kombiva did not put there"},
-      {"unmarked, with a folder", {"temp2/sub/"}, false, "temp2 holds files that Kombiva did not put there"},
-      {"unmarked of an earlier version", {"result/lines.csv", "temp/sub/"}, true, ""},
-      {"a file in a folder's place", {"temp"}, true, "but a file has that name"},
+      {"none there yet", {}, ""},
+      {"empty and unmarked", {"temp/", "result/"}, ""},
+      {"marked, with files", {"result/", std::string("result/") + kWorkingFolderMarker, "result/lines.csv"}, ""},
+      {"unmarked, with a file", {"result/mine.txt"}, "result holds files that Kombiva did not put there"},
+      {"unmarked, with a folder", {"temp2/sub/"}, "temp2 holds files that Kombiva did not put there"},
+      {"unmarked, beside a left-over lock file", {"kombiva.lock", "result/lines.csv"},
+       "result holds files that Kombiva did not put there"},
+      {"a file in a folder's place", {"temp"}, "but a file has that name"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -120,20 +121,20 @@ TEST_F(CheckWorkingFoldersTest, OnlyFoldersThatAreKombivasPass) {
         WriteFile(base / name, "x");
       }
     }
-    std::string message = Refusal([&] { CheckWorkingFolders(at, c.unmarkedAreOurs); });
+    std::string message = Refusal([&] { CheckWorkingFolders(at); });
     if (c.refusal.empty()) EXPECT_EQ(message, "");
     else EXPECT_NE(message.find(c.refusal), std::string::npos) << message;
   }
 }
 
 #ifndef _WIN32  // needs POSIX links or FIFOs
-TEST_F(CheckWorkingFoldersTest, ALinkedFolderIsRefusedEvenFromAnEarlierVersion) {
+TEST_F(CheckWorkingFoldersTest, ALinkedFolderIsRefused) {
   platform::CreateFolders(outside);
   for (const auto* folder : {&paths.temp, &paths.temp2, &paths.result}) {
     SCOPED_TRACE(*folder);
     std::string link = folder->substr(0, folder->size() - 1);
     ASSERT_EQ(::symlink(outside.c_str(), link.c_str()), 0);
-    std::string message = Refusal([&] { CheckWorkingFolders(paths, true); });
+    std::string message = Refusal([&] { CheckWorkingFolders(paths); });
     EXPECT_NE(message.find(link + " is a link"), std::string::npos) << message;
     ::unlink(link.c_str());
   }

@@ -27,8 +27,8 @@ void MakeOlder(const std::string& path, int seconds) {
 }
 
 // A killed run leaves its temporary file beside the output; the next run
-// into that folder removes it once it is an hour old, unless a job holds it.
-TEST(TemporaryFileTest, TheNextRunRemovesAKilledRunsFileOnceItIsAnHourOld) {
+// into that folder removes it whatever its age, unless a job holds it.
+TEST(TemporaryFileTest, TheNextRunRemovesAKilledRunsFileOfAnyAge) {
   ScratchFolder folder;
   const int kTwoHours = 7200;
   struct Left {
@@ -36,7 +36,7 @@ TEST(TemporaryFileTest, TheNextRunRemovesAKilledRunsFileOnceItIsAnHourOld) {
     int age;
   };
   const std::vector<Left> left{{"~kombiva-00000000000000aa.tmp", kTwoHours},
-                               {"~kombiva-00000000000000bb.tmp", 1800},
+                               {"~kombiva-00000000000000bb.tmp", 0},
                                {"~other.tmp", kTwoHours},
                                {"~kombiva-notes.txt", kTwoHours}};
   for (const Left& file : left) {
@@ -46,8 +46,7 @@ TEST(TemporaryFileTest, TheNextRunRemovesAKilledRunsFileOnceItIsAnHourOld) {
   TemporaryFile running(folder / "a.tar");  // a job that writes for hours
   MakeOlder(running.path(), kTwoHours);
   TemporaryFile next(folder / "b.tar");
-  std::vector<std::string> expected{"~kombiva-00000000000000bb.tmp", "~kombiva-notes.txt", "~other.tmp",
-                                    running.name(), next.name()};
+  std::vector<std::string> expected{"~kombiva-notes.txt", "~other.tmp", running.name(), next.name()};
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(SortedNames(folder.path()), expected);
 }

@@ -2,6 +2,7 @@
 // focus, dialogs, whole runs, the check after them, "Abbrechen", closing,
 // failures and input made while the window was busy.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -209,27 +210,49 @@ TEST_F(FormWorkflowTest, KeyPressesMadeDuringTheRunAreDropped) {
   EXPECT_EQ(transcript.back(), "focus: ButtonOpen");
 }
 
-// A report that can't be written is no failure of the merge: the error box
-// names the report, the total file stays.
+// A report that can't be written is no failure of the merge: the status
+// line says so, the error box names the report and the reason, the total
+// file stays.
 TEST_F(FormWorkflowTest, CheckThatFailsLeavesTheTotalFile) {
   const std::string report = output_ + ".pruefbericht.html";
   platform::CreateFolders(report);
   ChooseFiles({Input("a.tar", kRecordA)});
   form_->Click(ControlId::ButtonStart);
 
+  EXPECT_EQ(form_->status(), "Datei " + output_ + " erfolgreich erstellt. Prüfbericht nicht geschrieben.");
   const Transcript& transcript = view_.Transcript();
   ASSERT_GE(transcript.size(), 5u);
-  EXPECT_EQ(Transcript(transcript.end() - 5, transcript.end() - 2),
-            Transcript({"status: Datei " + output_ + " erfolgreich erstellt.", "enabled: LabelOpen ButtonOpen",
+  EXPECT_TRUE(transcript.end()[-5].ends_with(" erfolgreich erstellt. Prüfbericht nicht geschrieben."))
+      << transcript.end()[-5];  // the path shortened to fit
+  EXPECT_EQ(Transcript(transcript.end() - 4, transcript.end()),
+            Transcript({"enabled: LabelOpen ButtonOpen", "focus: ButtonOpen",
+                        "error: Kombiva darf in „" + WithoutSeparator(folder_.path()) +
+                            "“ nicht schreiben.\n\nDie Gesamtdatei wurde erstellt, aber ihr Prüfbericht " + report +
+                            " konnte nicht geschrieben werden:\n" + report + ": a folder has this name",
                         "focus: ButtonOpen"}));
-  EXPECT_TRUE(transcript.end()[-2].starts_with("error: Kombiva darf in „" + WithoutSeparator(folder_.path()) +
-                                               "“ nicht schreiben.\n\nDie Gesamtdatei wurde erstellt, aber ihr "
-                                               "Prüfbericht " +
-                                               report + " konnte nicht geschrieben werden:\n" + report + ": "))
-      << transcript.end()[-2];
-  EXPECT_EQ(transcript.back(), "focus: ButtonOpen");
   EXPECT_TRUE(platform::FileExists(output_));
 }
+
+#ifndef _WIN32  // a symbolic link
+// A report whose name leads to an input is refused at step 3, before the
+// run starts: the input stays as it was, and the form is back at step 1.
+TEST_F(FormWorkflowTest, AReportThatWouldReplaceAnInputIsRefusedBeforeTheRun) {
+  const std::string input = Input("a.tar", kRecordA);
+  const std::string inputBytes = ReadFile(input);
+  ASSERT_EQ(::symlink(input.c_str(), (output_ + ".pruefbericht.html").c_str()), 0);
+  ChooseFiles({input});
+  form_->Click(ControlId::ButtonStart);
+
+  EXPECT_EQ(view_.Transcript(),
+            Transcript({"enabled: LabelOpen ButtonOpen", "focus: ButtonOpen",
+                        "error: Die Verarbeitung ist fehlgeschlagen.\n\nThe report " + output_ +
+                            ".pruefbericht.html would replace " + input + ". Choose another name.",
+                        "focus: ButtonOpen"}));
+  EXPECT_EQ(ReadFile(input), inputBytes);
+  EXPECT_FALSE(platform::FileExists(output_));
+  EXPECT_FALSE(platform::FolderExists(folder_ / "result"));
+}
+#endif
 
 // "Abbrechen" pressed while the first input is worked on: it is finished,
 // the second is never begun and no total file is written.

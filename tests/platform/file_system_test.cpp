@@ -157,6 +157,46 @@ TEST(FolderTest, ReplaceFileMovesInOneStepButNotOverAReadOnlyFile) {
   EXPECT_EQ(ReadFile(folder / "out.tar"), "new");
 }
 
+#ifndef _WIN32  // symbolic links and FIFOs
+// rename replaces a link itself, never what it leads to, and would put the
+// file in a FIFO's or device's place, which is refused.
+TEST(FolderTest, ReplaceFileReplacesALinkButNoFifoOrFolder) {
+  ScratchFolder folder;
+  WriteFile(folder / "mine.txt", "mine");
+  ASSERT_EQ(::symlink((folder / "mine.txt").c_str(), (folder / "link").c_str()), 0);
+  WriteFile(folder / "new.tmp", "new");
+  ReplaceFile(folder / "new.tmp", folder / "link");
+  EXPECT_EQ(EntryKindOf(folder / "link"), EntryKind::File);
+  EXPECT_EQ(ReadFile(folder / "link"), "new");
+  EXPECT_EQ(ReadFile(folder / "mine.txt"), "mine");
+
+  ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);
+  CreateFolders(folder / "sub");
+  WriteFile(folder / "new.tmp", "newer");
+  for (const char* name : {"fifo", "sub"}) EXPECT_THROW(ReplaceFile(folder / "new.tmp", folder / name), OsError) << name;
+  EXPECT_EQ(KindOf(folder / "fifo"), PathKind::Other);
+  EXPECT_EQ(KindOf(folder / "sub"), PathKind::Folder);
+}
+#endif
+
+// Windows drops the dots and spaces that end a name as it creates the file.
+TEST(FolderTest, NameAsStoredIsTheNameACreatedFileIsFoundUnder) {
+  for (const char* name : {"trail.tar.", "trail.tar. .", "plain.tar"}) {
+    SCOPED_TRACE(name);
+    ScratchFolder folder;
+    WriteFile(folder / name, "x");
+    std::string stored = NameAsStored(folder / name);
+    ASSERT_EQ(ListFolder(folder.path()).size(), 1u);
+    EXPECT_EQ(folder / ListFolder(folder.path())[0].name, stored);
+  }
+#ifdef _WIN32
+  EXPECT_EQ(NameAsStored("C:\\a\\trail.tar. ."), "C:\\a\\trail.tar");
+  EXPECT_EQ(NameAsStored("C:\\a.\\.."), "C:\\a.\\..");
+#else
+  EXPECT_EQ(NameAsStored("/a/trail.tar."), "/a/trail.tar.");
+#endif
+}
+
 TEST(FolderTest, LastWriteTimeIsUtcWithMilliseconds) {
   ScratchFolder folder;
   WriteFile(folder / "f.csv", "");
@@ -194,8 +234,8 @@ TEST(FolderTest, AFileThatIsHeldIsNotRemoved) {
   EXPECT_FALSE(FileExists(folder / "free.tmp"));
 }
 
-// The lock file goes with its holder, so a lock file found unheld was left
-// by a version that kept it.
+// The lock file goes with its holder; one found unheld was left by a
+// killed process.
 TEST(FileLockTest, OneHolderAtATimeAndTheFileGoesWithIt) {
   ScratchFolder folder;
   std::string path = folder / "kombiva.lock";
@@ -205,6 +245,22 @@ TEST(FileLockTest, OneHolderAtATimeAndTheFileGoesWithIt) {
   first.reset();
   EXPECT_FALSE(FileExists(path));
   EXPECT_EQ(FileLock::TryAcquire(path, second), FileLock::Outcome::Acquired);
+}
+
+// A lock that can't be taken is no lock held elsewhere: the caller learns
+// why, naming the file.
+TEST(FileLockTest, ALockFileThatCantBeOpenedThrows) {
+  ScratchFolder folder;
+  std::string path = folder / "kombiva.lock";
+  CreateFolders(path);
+  std::optional<FileLock> lock;
+  try {
+    FileLock::TryAcquire(path, lock);
+    ADD_FAILURE() << "a folder was taken as the lock";
+  } catch (const OsError& error) {
+    EXPECT_EQ(error.path(), NativePath(path));
+  }
+  EXPECT_FALSE(lock);
 }
 
 #ifndef _WIN32

@@ -1,9 +1,12 @@
 #include "app/cli/check_command.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <optional>
 
+#include "base/error.h"
 #include "check/findings_text.h"
 #include "check/total_file_check.h"
 #include "check/total_file_report.h"
@@ -21,8 +24,9 @@ const char kCheckUsage[] =
     "  --report FILE    also write the report (an HTML page) to FILE\n"
     "  --help           print this help and exit\n"
     "\n"
-    "Exit status: 0 no errors found, 3 errors found, 1 the file can't be read,\n"
-    "2 bad usage.\n";
+    "Exit status: 0 no errors found, 3 errors found, 1 the file can't be read or\n"
+    "the findings or the report can't be written, 2 bad usage (also a report that\n"
+    "would replace TOTAL).\n";
 
 namespace {
 
@@ -66,6 +70,15 @@ CheckOptions ParseCheckArguments(const std::vector<std::string>& arguments) {
   return options;
 }
 
+// The findings are the command's product: a list that doesn't reach its
+// end (a full disk behind stdout) is a failure, not a result.
+void PrintFindings(const std::string& text) {
+  if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0) return;
+  int reason = errno;
+  throw Error("Unable to write the findings to standard output: " + std::string(std::strerror(reason)),
+              reason == ENOSPC ? FailureKind::DiskFull : FailureKind::NotWritable, {"stdout"});
+}
+
 std::string Summary(const std::string& totalFile, const check::Findings& findings) {
   return "Prüfung " + totalFile + ": " + check::CountsText(findings) + "\n";
 }
@@ -85,8 +98,14 @@ int RunCheckCommand(const std::vector<std::string>& arguments) {
     return 0;
   }
   try {
+    if (options.reportFile) check::RefuseReportOver(*options.reportFile, {options.totalFile});
+  } catch (const Error& refusal) {
+    Print(stderr, std::string("kombiva-cli check: ") + refusal.what() + "\n");
+    return kExitUsage;
+  }
+  try {
     check::CheckResult result = check::CheckTotalFile(options.totalFile);
-    Print(stdout, options.json ? check::FindingsAsJson(result.findings) : check::FindingsAsText(result.findings));
+    PrintFindings(options.json ? check::FindingsAsJson(result.findings) : check::FindingsAsText(result.findings));
     Print(stderr, Summary(options.totalFile, result.findings));
     if (options.reportFile) check::WriteReport(result, options.totalFile, *options.reportFile);
     return result.findings.Count(check::Severity::Error) > 0 ? kExitErrorsFound : 0;
@@ -102,6 +121,8 @@ void CheckAfterMerge(const std::string& totalFile, const check::Findings& runFin
     if (quiet || !outcome) return;
     Print(stderr, "Prüfung: " + check::CountsText(outcome->errors, outcome->warnings, outcome->notes) +
                       "; Prüfbericht " + outcome->reportPath + "\n");
+  } catch (const check::ReportNotWritten& failure) {
+    Print(stderr, "Prüfbericht nicht geschrieben: " + failure.reason() + " (" + failure.subject().file + ")\n");
   } catch (const std::exception& failure) {
     Print(stderr, std::string("kombiva-cli: the check of the total file failed: ") + failure.what() + "\n");
   }

@@ -11,12 +11,15 @@ constexpr int kExitErrorsFound = 3;
 
 // kombiva-cli check [--json] [--report FILE] TOTAL: the arguments behind
 // the word "check". Returns the exit status: 0 no errors found, 3 errors
-// found, 1 the file can't be read, 2 bad usage.
+// found, 1 the file can't be read or what the command writes can't be
+// written completely (before 3), 2 bad usage (a report that would replace
+// TOTAL too).
 int RunCheckCommand(const std::vector<std::string>& arguments);
 
 // After a merge: checks the total file, prints the summary on stderr unless
-// quiet, and writes the report beside the total file. A failure is printed;
-// it doesn't change the merge's outcome.
+// quiet, and writes the report beside the total file. A failure is printed
+// ("Prüfbericht nicht geschrieben: reason (file)" for the report); it
+// doesn't change the merge's outcome.
 void CheckAfterMerge(const std::string& totalFile, const check::Findings& runFindings, bool quiet);
 
 extern const char kCheckUsage[];

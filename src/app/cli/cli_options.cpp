@@ -26,7 +26,10 @@ const char kUsage[] =
     "  --version                    print the version and exit\n"
     "  --help                       print this help and exit\n"
     "\n"
-    "Exit status: 0 done, 1 the run failed, 2 bad usage, 130 stopped by Ctrl-C.\n"
+    "Exit status: 0 done (also when the report can't be written; the reason is\n"
+    "printed), 1 the run failed, 2 bad usage or an output that isn't a file to\n"
+    "replace (a folder, a device, a FIFO, or a report that would replace an input),\n"
+    "130 stopped by Ctrl-C.\n"
     "\n"
     "kombiva-cli check TOTAL checks a total file; see kombiva-cli check --help.\n";
 

@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,10 @@
 #include "app/cli/cli_options.h"
 #include "app/cli/terminal_channels.h"
 #include "app/job.h"
+#include "app/output_refusal.h"
+#include "base/error.h"
 #include "base/version.h"
+#include "check/total_file_report.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
 #include "platform/regional.h"
@@ -60,6 +64,18 @@ kombiva::JobSettings SettingsFor(const CliOptions& options, const std::string& w
     settings.thousandsSeparator = regional.thousands;
   }
   return settings;
+}
+
+// What the run would write over that isn't its to replace is refused before
+// it starts: the total file's place, and its report's (unless unchecked).
+std::optional<std::string> UnsuitableOutputs(const CliOptions& options) {
+  try {
+    kombiva::RefuseUnsuitableOutput(options.output);
+    if (options.check) kombiva::check::RefuseReportBeside(options.output, options.inputs);
+  } catch (const kombiva::Error& refusal) {
+    return refusal.what();
+  }
+  return std::nullopt;
 }
 
 int Run(const CliOptions& options) {
@@ -114,6 +130,10 @@ int main(int argc, char** argv) {
   if (options.showVersion) {
     Print(stdout, "kombiva-cli " KOMBIVA_VERSION "\n");
     return 0;
+  }
+  if (auto refusal = UnsuitableOutputs(options)) {
+    Print(stderr, "kombiva-cli: " + *refusal + "\n");
+    return kExitUsage;
   }
   try {
     return Run(options);

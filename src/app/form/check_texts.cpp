@@ -24,4 +24,6 @@ std::string ReportNotOpenedText(const std::string& reportPath) {
   return "Der Prüfbericht konnte nicht geöffnet werden: " + reportPath;
 }
 
+std::string StatusWithoutReport(const std::string& runStatus) { return runStatus + " Prüfbericht nicht geschrieben."; }
+
 }  // namespace kombiva

@@ -17,4 +17,8 @@ std::string CheckFailureText(const std::string& reportPath, const std::exception
 // The error box when the system could not open the report.
 std::string ReportNotOpenedText(const std::string& reportPath);
 
+// The run's status line when no report was written: "Datei … erfolgreich
+// erstellt. Prüfbericht nicht geschrieben."
+std::string StatusWithoutReport(const std::string& runStatus);
+
 }  // namespace kombiva

@@ -103,6 +103,7 @@ void FormModel::ButtonSaveClick() {
 }
 
 void FormModel::ButtonStartClick() {
+  if (!RefuseUnsafeReport()) return;
   bool wroteTotalFile = false;
   try {
     job_.RunJob(inputs_, output_);
@@ -117,6 +118,20 @@ void FormModel::ButtonStartClick() {
   }
 }
 
+// The report beside the total file must not replace an input or the total
+// file (through a link of its name): refused before the run starts, and the
+// folders prepared for the job are given back.
+bool FormModel::RefuseUnsafeReport() {
+  try {
+    check::RefuseReportBeside(output_, inputs_);
+  } catch (const std::exception& refusal) {
+    job_.Release();
+    ShowFailure(refusal);
+    return false;
+  }
+  return true;
+}
+
 void FormModel::ButtonBreakClick() {
   if (checking_) {
     checkStopRequested_ = true;
@@ -127,7 +142,7 @@ void FormModel::ButtonBreakClick() {
 
 // The total file is complete before its check, so "Abbrechen" only skips
 // the check, and a failed check leaves the run a success: the status line
-// keeps the run's last text either way.
+// keeps the run's last text, and says when the report wasn't written.
 void FormModel::CheckTotalFile() {
   const std::string runStatus = status_;
   ShowStep(JobStep::Running);
@@ -145,7 +160,7 @@ void FormModel::CheckTotalFile() {
     failure = CheckFailureText(check::ReportPathFor(output_), error);
   }
   checking_ = false;
-  ShowStatus(runStatus);
+  ShowStatus(failure ? StatusWithoutReport(runStatus) : runStatus);
   ShowStep(JobStep::ChooseInputs);
   if (failure) {
     view_.ShowError(*failure);

@@ -43,6 +43,7 @@ class FormModel : public RunChannels {
   void ButtonSaveClick();
   void ButtonStartClick();
   void ButtonBreakClick();
+  bool RefuseUnsafeReport();
   void CheckTotalFile();
   void OfferReport(const check::CheckOutcome& outcome);
   void ShowFailure(const std::exception& failure);
