@@ -170,8 +170,11 @@ TTarDirRec ReadTarHeader(const TarHeader& header) {
   DirRec.UID = static_cast<int32_t>(ExtractNumber(header.uid));
   DirRec.GID = static_cast<int32_t>(ExtractNumber(header.gid));
   DirRec.Size = ExtractNumber64(header.size);
-  // All 11 digits of mtime, so that times past 2106 read back as written.
-  DirRec.DateTime = TDateTime{} + std::chrono::seconds{ExtractNumber64(header.mtime)};
+  // All 11 digits of mtime, so that times past 2106 read back as written;
+  // a base-256 time beyond what milliseconds hold is taken as their last.
+  constexpr int64_t kLastSecond = INT64_MAX / 1000;
+  int64_t seconds = std::clamp(ExtractNumber64(header.mtime), -kLastSecond, kLastSecond);
+  DirRec.DateTime = TDateTime{} + std::chrono::seconds{seconds};
   DirRec.ChecksumOK = (ExtractNumber(header.chksum) & 0xFFFF) == (HeaderChecksum(header) & 0xFFFF);
   DirRec.FileType = FileTypeOfCharacter(header.typeflag);
   DirRec.LinkName = ExtractText(header.linkname);
