@@ -815,7 +815,7 @@ TEST_F(RunFailureTest, EdgesThatWouldLoseRecordsFailTheRun) {
        Says(FailureKind::InputDamaged, input)},
       {"a line of transactions_vat.csv beyond the limit",
        file("transactions_vat.csv", vatHeader + longVatLine) + EndMarker(),
-       input + ": " + work + "temp/transactions_vat.csv, line 2: line longer than 16 MiB",
+       input + ": " + work + "temp" + platform::kPathSeparator + "transactions_vat.csv, line 2: line longer than 16 MiB",
        Says(FailureKind::LineTooLong, input, "transactions_vat.csv", 2)},
   };
   for (size_t held : kHeldBothWays) {
