@@ -71,15 +71,17 @@ windows-with-tests: build-with-tests
 test-win32:
 	@scripts/test-win32-window.sh $(WINDOWS_BUILD)
 
-# Every libFuzzer target (clang, ASan and UBSan) for FUZZ_SECONDS each, from
-# the kept inputs in fuzz/corpus; inputs that fail are added there. The test
-# commands replay the kept inputs without fuzzing.
+# Every libFuzzer target (clang, ASan and UBSan) for FUZZ_SECONDS each, or
+# FUZZ_RUNS executions if they come first, from the kept inputs in
+# fuzz/corpus; inputs that fail are added there. The test commands replay
+# the kept inputs without fuzzing.
 FUZZ_BUILD ?= build/fuzz
 FUZZ_SECONDS ?= 60
+FUZZ_RUNS ?= -1
 fuzz: bootstrap-fuzz
 	CC=clang CXX=clang++ $(call configure,$(FUZZ_BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOMBIVA_FUZZ=ON -DKOMBIVA_WITH_WINDOW=OFF -DKOMBIVA_WITH_TESTS=OFF)
 	$(call build,$(FUZZ_BUILD))
-	scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+	scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_RUNS)
 
 # Pictures of the Qt window and of the Win32 window (under wine) in docs/,
 # taken under a virtual X server, and of a sample Prüfbericht, rendered by

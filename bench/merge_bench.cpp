@@ -17,9 +17,10 @@
 #include <vector>
 
 #include "bench_util.h"
-#include "archive/extract_gzip.h"
 #include "merge/certificate.h"
 #include "merge/merge_engine.h"
+#include "merge/result_files.h"
+#include "merge/working_paths.h"
 #include "platform/file.h"
 #include "platform/file_system.h"
 
@@ -85,18 +86,21 @@ int64_t InputBytes(const std::vector<std::string>& days, const std::vector<std::
 }
 
 Measure MergeSpeed(const std::vector<std::string>& days, const std::vector<std::string>& names,
-                   MergeContext& context) {
-  double seconds = BestOf(context.paths.result, [&] {
-    std::map<std::string, bool> writeHeader;  // by result file, as the run keeps them
+                   const MergeContext& context, const std::string& result) {
+  double seconds = BestOf(result, [&] {
+    ResultFiles results;  // kept open between inputs, as the run keeps them
+    std::map<std::string, bool> writeHeader;  // by result file
     for (const std::string& day : days) {
-      context.paths.temp = day;
       for (const std::string& name : names) {
         if (!platform::FileExists(day + name)) continue;
         bool& flag = writeHeader.try_emplace(ResultFileName(name), true).first->second;
-        MergeFilesLines(name, flag, context);
+        LineFile input;
+        input.OpenRead(day + name);
+        MergeFilesLines(name, flag, input, results.ForAppending(result + ResultFileName(name)), context);
         flag = false;
       }
     }
+    results.CloseAll();
   });
   return {InputBytes(days, names), seconds};
 }
@@ -131,24 +135,24 @@ int Main(int argc, char** argv) {
   PrepareData(data, days);
   std::vector<std::string> dayFolders;
   for (const std::string& folder : SortedEntries(data + "unpacked/", true)) dayFolders.push_back(folder + "/");
-  std::vector<std::string> exports = SortedEntries(data + "exports/", false);
 
+  WorkingPaths paths = WorkingPathsIn(data);
   MergeContext context;
-  context.paths = WorkingPathsIn(data);
   context.numberFormat = {',', '.'};  // the generator writes decimal commas
-  ExtractGZip(exports.back(), context.paths.temp2);
-  GetLastCertificate(context.paths.temp2 + "tse.csv", context);
+  LineFile lastTseFile;
+  lastTseFile.OpenRead(dayFolders.back() + "tse.csv");
+  GetLastCertificate(lastTseFile, context);
 
   std::cout << dayFolders.size() << " daily exports, best of 5 rounds\n";
-  Measure plainMerge = MergeSpeed(dayFolders, kPlainFiles, context);
-  Measure plainCat = CatSpeed(dayFolders, kPlainFiles, context.paths.result);
+  Measure plainMerge = MergeSpeed(dayFolders, kPlainFiles, context, paths.result);
+  Measure plainCat = CatSpeed(dayFolders, kPlainFiles, paths.result);
   Report("files without corrections", plainMerge, plainCat, 2);
   for (const std::string& name : {std::string("transactions_vat.csv"), std::string("tse.csv")}) {
-    Measure merge = MergeSpeed(dayFolders, {name}, context);
-    Measure cat = CatSpeed(dayFolders, {name}, context.paths.result);
+    Measure merge = MergeSpeed(dayFolders, {name}, context, paths.result);
+    Measure cat = CatSpeed(dayFolders, {name}, paths.result);
     Report(name, merge, cat, 4);
   }
-  Run("rm -rf " + Quote(context.paths.result) + " " + Quote(context.paths.temp2));
+  Run("rm -rf " + Quote(paths.result));
   return 0;
 }
 

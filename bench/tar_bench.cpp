@@ -55,7 +55,7 @@ class Random {
 
 // Lines of the kind lines.csv holds, to cut the files from.
 std::string TextPool(Random& random, size_t size) {
-  const char* items[] = {"Br\xC3\xB6tchen", "Croissant", "Kaffee Crema", "Apfelstrudel", "Fr\xC3\xBChst\xC3\xBC" "ck"};
+  const char* items[] = {"Br\xC3\xB6tchen", "Croissant", "Kaffee Crema", "Apfelstrudel", ("Fr\xC3\xBChst\xC3\xBC" "ck")};
   std::string pool;
   for (uint32_t receipt = 1; pool.size() < size; ++receipt) {
     pool += "\"KASSE01\";" + std::to_string(receipt / 80 + 1) + ";" + std::to_string(receipt) + ";\"" +

@@ -6,6 +6,9 @@
 Prints wall time, peak memory and exit status of kombiva-cli on
   - a plain TAR of 1.5 GB (one large entry and an export beside it),
   - a decompression bomb: 3 GiB of zeros gzip-compressed to about 3 MB,
+  - a .tgz whose lines.csv holds one line of 900 MB (copied in pieces),
+  - a plain TAR whose tse.csv holds a record of 384 MB without its end (the
+    run fails at 16 MiB: "line longer than 16 MiB"),
   - one input with 5k, 20k and 100k tiny entries.
 The inputs are made once, in BUILD_DIR/bench-data/untrusted/.
 """
@@ -28,20 +31,47 @@ def measure(command):
     return time.perf_counter() - start, usage.ru_maxrss * 1024, os.waitstatus_to_exitcode(status)
 
 
-class Zeros(io.RawIOBase):
-    """`size` zero bytes, read without holding them."""
+class Repeated(io.RawIOBase):
+    """`size` bytes of `pattern` over and over, read without holding them."""
 
-    def __init__(self, size):
+    def __init__(self, size, pattern=b"\0"):
         self.left = size
+        self.pattern = pattern
+        self.at = 0
 
     def readable(self):
         return True
 
     def readinto(self, buffer):
         n = min(len(buffer), self.left)
-        buffer[:n] = bytes(n)
+        repeats = (self.at + n) // len(self.pattern) + 1
+        buffer[:n] = (self.pattern * repeats)[self.at:self.at + n]
+        self.at = (self.at + n) % len(self.pattern)
         self.left -= n
         return n
+
+
+class Joined(io.RawIOBase):
+    """The bytes of several readers, one after the other."""
+
+    def __init__(self, *parts):
+        self.parts = list(parts)
+
+    def readable(self):
+        return True
+
+    def readinto(self, buffer):
+        while self.parts:
+            n = self.parts[0].readinto(buffer)
+            if n:
+                return n
+            self.parts.pop(0)
+        return 0
+
+
+def content(head, size, pattern, tail=b""):
+    """A file's bytes: head, `size` bytes of `pattern`, tail."""
+    return io.BufferedReader(Joined(io.BytesIO(head), Repeated(size, pattern), io.BytesIO(tail)), 1 << 20)
 
 
 def add(archive, name, size, source=None):
@@ -54,13 +84,29 @@ def add(archive, name, size, source=None):
 def make_large(path):
     with tarfile.open(path, "w", format=tarfile.GNU_FORMAT) as archive:
         add(archive, "businesscases.csv", 0)
-        add(archive, "tse_export.tar", 1536 * MIB, io.BufferedReader(Zeros(1536 * MIB), 1 << 20))
+        add(archive, "tse_export.tar", 1536 * MIB, io.BufferedReader(Repeated(1536 * MIB), 1 << 20))
 
 
 def make_bomb(path):
     with open(path, "wb") as raw, gzip.GzipFile(fileobj=raw, mode="wb", compresslevel=9) as out:
         with tarfile.open(fileobj=out, mode="w|", format=tarfile.GNU_FORMAT) as archive:
-            add(archive, "zeros.csv", 3 * 1024 * MIB, io.BufferedReader(Zeros(3 * 1024 * MIB), 1 << 20))
+            add(archive, "zeros.csv", 3 * 1024 * MIB, io.BufferedReader(Repeated(3 * 1024 * MIB), 1 << 20))
+
+
+def make_long_line(path):
+    head = b"Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;BON_ID;POS_ZEILE\r\nK1;"
+    size = 900 * 1000 * 1000
+    with tarfile.open(path, "w:gz", format=tarfile.GNU_FORMAT) as archive:
+        add(archive, "lines.csv", len(head) + size + 2, content(head, size, b"ZAHL_ART_NAME;x", b"\r\n"))
+
+
+def make_unended_record(path):
+    head = (b"Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;TSE_ID;TSE_SERIAL;TSE_SIG_ALGO;TSE_ZEITFORMAT;TSE_PD_ENCODING;"
+            b"TSE_PUBLIC_KEY;TSE_ZERTIFIKAT_I;TSE_ZERTIFIKAT_II\r\n"
+            b'K1;2026-01-02;1;1;"S";"ecdsa";"utcTime";"UTF-8";"QUJD";"-----BEGIN CERTIFICATE-----\r\n')
+    size = 384 * 1000 * 1000
+    with tarfile.open(path, "w", format=tarfile.GNU_FORMAT) as archive:
+        add(archive, "tse.csv", len(head) + size, content(head, size, b"MIIC5TCCAougAwIBAgIQ" * 3 + b"\r\n"))
 
 
 def make_many(path, count):
@@ -78,7 +124,9 @@ def main():
     data = os.path.join(build, "bench-data", "untrusted")
     os.makedirs(data, exist_ok=True)
     cases = [("plain TAR of 1.5 GB", "large.tar", make_large),
-             ("gzip bomb, 3 GiB of zeros", "bomb.tgz", make_bomb)]
+             ("gzip bomb, 3 GiB of zeros", "bomb.tgz", make_bomb),
+             ("900 MB line in a .tgz", "long-line.tgz", make_long_line),
+             ("384 MB unended tse record", "unended-record.tar", make_unended_record)]
     for count in (5000, 20000, 100000):
         cases.append(("%dk tiny entries" % (count // 1000), "many-%d.tgz" % count,
                       lambda path, count=count: make_many(path, count)))

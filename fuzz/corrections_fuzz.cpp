@@ -1,6 +1,7 @@
 // The corrections of transactions_vat.csv and of tse.csv with the join of
-// its records, as the merge applies them line by line. The first byte picks
-// the file and the separators; the rest are the file's lines.
+// its records, as the merge applies them line by line, and the renamings
+// of a line in pieces. The first byte picks the file, the separators and
+// the size of the pieces; the rest are the file's lines.
 
 #include <cstdint>
 #include <string>
@@ -34,6 +35,19 @@ void CheckAmountRecord(const std::string& before, const std::string& after) {
   }
 }
 
+// A line too long to hold is renamed in pieces: the same line comes out,
+// wherever the pieces are cut.
+void CheckRenamingsInPieces(const std::string& line, const std::string& renamed, size_t pieceSize) {
+  kombiva::RenamingsInPieces renamings;
+  std::string whole, done;
+  for (size_t at = 0; at < line.size(); at += pieceSize + 1) {
+    renamings.Take(std::string_view(line).substr(at, pieceSize + 1), done);
+    whole += done;
+  }
+  renamings.Finish(done);
+  FUZZ_CHECK(whole + done == renamed);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -50,6 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     lines.ReadLine(line);
     std::string renamed = line;
     kombiva::ApplyRenamings(renamed);
+    CheckRenamingsInPieces(line, renamed, data[0] >> 4);
     try {
       kombiva::CorrectLine(line, correction, lines, context);
     } catch (const kombiva::ConversionError&) {

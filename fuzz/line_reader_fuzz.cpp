@@ -1,6 +1,7 @@
 // The line reader: its lines, each with the line end it ended at, give back
-// the file up to its first Ctrl-Z. The first byte chooses the buffer size,
-// so that line ends fall across refills.
+// the file up to its first Ctrl-Z, read whole or in pieces. The first byte
+// chooses the buffer size, so that line ends fall across refills, and
+// whether lines come in pieces.
 
 #include <unistd.h>
 
@@ -31,6 +32,7 @@ void SkipLineEnd(const std::string& content, size_t& at) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   size_t bufferSize = 1 + data[0] % 16;
+  bool inPieces = (data[0] & 0x80) != 0;  // as the merge copies a line
   std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
   {
     kombiva::platform::File file(ScratchFile(), kombiva::platform::File::Mode::Create);
@@ -44,7 +46,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string line;
   for (bool first = true; !lines.AtEnd(); first = false) {
     if (!first) SkipLineEnd(content, at);
-    lines.ReadLine(line);
+    if (inPieces) {
+      line.clear();
+      while (!lines.ReadLinePiece(line)) {
+      }
+    } else {
+      lines.ReadLine(line);
+    }
     FUZZ_CHECK(content.compare(at, line.size(), line) == 0);
     FUZZ_CHECK(line.find_first_of("\r\n") == std::string::npos);
     at += line.size();

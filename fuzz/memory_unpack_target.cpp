@@ -1,5 +1,6 @@
 #include "memory_unpack_target.h"
 
+#include "archive/entry_path.h"
 #include "fuzz_check.h"
 
 namespace kombiva::fuzz {
@@ -23,8 +24,10 @@ class MemoryFile : public UnpackedFile {
   std::string& content_;
 };
 
+// Nothing a Windows folder would refuse or take for a device gets here.
 bool IsPlainName(const std::string& part) {
-  return !part.empty() && part != "." && part != ".." && part.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+  return !part.empty() && part != "." && part != ".." && part.find_first_of(std::string("/\\\0", 3)) == std::string::npos &&
+         !RefusedByWindows(part);
 }
 
 }  // namespace

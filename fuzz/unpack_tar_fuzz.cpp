@@ -1,5 +1,6 @@
-// The TAR walk with unpacking, plain or compressed: the first byte chooses,
-// and compressed input is made here from the rest so that inflating passes.
+// The TAR entry walk with unpacking into memory, plain or compressed: the
+// first byte chooses, and compressed input is made here from the rest so
+// that inflating passes.
 
 #include <zlib.h>
 
@@ -39,7 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int entries = 0;
   kombiva::UnpackOptions options;
   options.limits = {int64_t{1} << 20, 100};
-  options.observer.entryDone = [&](const kombiva::TTarDirRec&, kombiva::EntryOutcome) { ++entries; };
+  options.observer.entryDone = [&](const kombiva::UnpackedEntry& entry) {
+    ++entries;
+    // Only a file the target has at the path told is written.
+    if (entry.outcome == kombiva::EntryOutcome::Written) FUZZ_CHECK(target.files().contains("/" + entry.path));
+  };
   try {
     kombiva::UnpackInput(raw, target, "input", options);
   } catch (const kombiva::Error&) {

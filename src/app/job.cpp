@@ -11,11 +11,11 @@
 
 #include "app/output_refusal.h"
 #include "app/run_findings.h"
+#include "app/unpacked_input.h"
 #include "app/working_folders.h"
 #include "archive/create_tar_archive.h"
 #include "archive/archive_errors.h"
 #include "archive/extract_gzip.h"
-#include "archive/held_unpack_target.h"
 #include "archive/stream.h"
 #include "base/error.h"
 #include "merge/certificate.h"
@@ -73,6 +73,7 @@ struct Job::State {
 
   JobSettings settings;
   RunChannels& channels;
+  WorkingPaths paths;
   MergeContext merge;
   ResultFiles results;  // open while the inputs are merged
   std::optional<platform::FileLock> lock;
@@ -89,8 +90,6 @@ struct Job::State {
   std::chrono::steady_clock::time_point StartTime;
   std::array<bool, kHeaderFlagCount + 1> WriteHeader{};
 
-  const WorkingPaths& paths() const { return merge.paths; }
-
   void AcquireWorkingFolders();
   void RefuseOutputInWorkingFolders(const std::string& output) const;
   // Returns the inputs' sizes, -1 where unknown.
@@ -99,8 +98,8 @@ struct Job::State {
   UnpackOptions UnpackingOptions(const std::string& input);
   void TakeCertificate(const std::string& lastInput);
   void ProcessInput(const std::string& input);
-  void CopyFirstTarFile(const std::vector<platform::FolderEntry>& unpacked, const HeldUnpackTarget& unpacking);
-  void MergeExportFiles(const std::vector<platform::FolderEntry>& unpacked, const HeldUnpackTarget& unpacking);
+  void CopyFirstTarFile(const UnpackedInput& unpacked);
+  void MergeExportFiles(const std::string& input, const UnpackedInput& unpacked);
   void AddMissingOptionalFiles() const;
   void WriteTotalFile(const std::string& output);
   void ShowStopped();
@@ -109,9 +108,7 @@ struct Job::State {
 };
 
 Job::State::State(JobSettings jobSettings, RunChannels& runChannels)
-    : settings(std::move(jobSettings)), channels(runChannels) {
-  merge.paths = WorkingPathsIn(settings.workFolder);
-  merge.openResults = &results;
+    : settings(std::move(jobSettings)), channels(runChannels), paths(WorkingPathsIn(settings.workFolder)) {
   merge.numberFormat = {settings.decimalSeparator, settings.thousandsSeparator};
 }
 
@@ -132,7 +129,7 @@ void Job::PrepareJob() {
   s.tarFilesInResult = {};
   s.AcquireWorkingFolders();
   try {
-    PrepareWorkingFolders(s.paths(), s.settings.dataFolder);
+    PrepareWorkingFolders(s.paths, s.settings.dataFolder);
   } catch (const std::exception&) {
     s.ReleaseWorkingFolders();
     throw;
@@ -210,7 +207,7 @@ void Job::State::AcquireWorkingFolders() {
   platform::CreateFolders(settings.workFolder);
   LockWorkingBase(settings.workFolder, lock);
   try {
-    CheckWorkingFolders(paths());
+    CheckWorkingFolders(paths);
   } catch (const Error&) {
     lock.reset();
     throw;
@@ -218,7 +215,7 @@ void Job::State::AcquireWorkingFolders() {
 }
 
 void Job::State::RefuseOutputInWorkingFolders(const std::string& output) const {
-  for (const auto* folder : {&paths().temp, &paths().temp2, &paths().result}) {
+  for (const auto* folder : {&paths.temp, &paths.temp2, &paths.result}) {
     if (platform::PathIsInside(output, *folder)) {
       throw Error("The total file can't be saved in Kombiva's working folder " + *folder +
                   ", which is removed at the end of the run. Choose another folder.");
@@ -257,91 +254,61 @@ void Job::State::CheckInterruption() const {
 // certificate's second unpacking of the last input.
 UnpackOptions Job::State::UnpackingOptions(const std::string& input) {
   UnpackOptions options;
-  options.observer.entryDone = [this, input, entries = 0](const TTarDirRec& entry, EntryOutcome outcome) mutable {
-    if (!input.empty()) NoteUnpackedEntry(input, entry, outcome, runFindings);
+  auto notes = input.empty() ? nullptr : std::make_shared<InputEntryNotes>(input, runFindings);
+  options.observer.entryDone = [this, notes, entries = 0](const UnpackedEntry& entry) mutable {
+    if (notes) notes->EntryDone(entry);
     CheckInterruption();
     if (++entries % kEntriesPerPump == 0) channels.PumpEvents();
   };
-  if (!input.empty()) options.observer.archiveEnded = [this, input](ArchiveEnd end) {
-    NoteArchiveEnd(input, end, runFindings);
-  };
+  if (notes) options.observer.archiveEnded = [notes](ArchiveEnd end, BehindEnd behind) { notes->ArchiveEnded(end, behind); };
   return options;
 }
 
 // The last input is unpacked here for its tse.csv, and again in its turn.
 void Job::State::TakeCertificate(const std::string& lastInput) {
-  ExtractGZip(lastInput, paths().temp2, UnpackingOptions(""));
-  GetLastCertificate(paths().temp2 + "tse.csv", merge);
+  UnpackedInput last(lastInput, paths.temp2, heldFiles, settings.heldBytesPerInput, UnpackingOptions(""));
+  if (auto tseFile = last.FileNamed("tse.csv")) GetLastCertificate(*last.Lines(*tseFile), merge);
 }
 
 void Job::State::ProcessInput(const std::string& input) {
   ++CountBar;
   channels.ShowProgress(ProgressPercent(CountBar, MaxBar));
   channels.ShowStatus("Bearbeite Datei " + BareName(input));
-  // temp holds just its marker: the preparation emptied it, and so does
-  // each input after its merge.
-  HeldUnpackTarget unpacking(paths().temp, heldFiles, settings.heldBytesPerInput,
-                             std::vector<std::string>{kWorkingFolderMarker});
-  ExtractGZip(input, unpacking, UnpackingOptions(input));
+  UnpackedInput unpacked(input, paths.temp, heldFiles, settings.heldBytesPerInput, UnpackingOptions(input));
   channels.PumpEvents();
-  // What the input brought; neither step below adds to it.
-  std::vector<platform::FolderEntry> inTemp;
-  if (unpacking.UsedFolder()) {
-    inTemp = platform::ListFolder(paths().temp);
-    std::erase_if(inTemp, [](const auto& entry) { return entry.name == kWorkingFolderMarker; });
-  }
-  std::vector<platform::FolderEntry> unpacked = inTemp;
-  for (const auto& file : unpacking.Held()) unpacked.push_back({std::string(file.name), false});
-  NoteUnpackedInput(input, unpacked, runFindings);
-  CopyFirstTarFile(unpacked, unpacking);
+  NoteUnpackedInput(input, unpacked.Names(), runFindings);
+  CopyFirstTarFile(unpacked);
   channels.PumpEvents();
-  merge.restIgnored = [this, input](const std::string& name, int64_t bytes) {
-    NoteIgnoredRest(input, name, bytes, runFindings);
-  };
-  MergeExportFiles(unpacked, unpacking);
-  EmptyWorkingFolder(paths().temp, inTemp);
+  MergeExportFiles(input, unpacked);
+  unpacked.RemoveFromFolder();
 }
 
 // A TAR file that an export carries (the TSE's own export) goes into the
 // total file unchanged. Names are taken in the order Windows lists them.
 // Only these copies put TAR files into the result folder, so the job knows
 // their names there and needn't search the folder for other letter case.
-void Job::State::CopyFirstTarFile(const std::vector<platform::FolderEntry>& unpacked,
-                                  const HeldUnpackTarget& unpacking) {
-  std::optional<std::string> first = FirstTarFile(unpacked);
+void Job::State::CopyFirstTarFile(const UnpackedInput& unpacked) {
+  std::optional<std::string> first = FirstTarFile(unpacked.Names());
   if (!first) return;
   auto known = tarFilesInResult.try_emplace(platform::UpperCaseName(*first), *first).first;
-  std::string from = paths().temp + *first;
-  std::string to = paths().result + known->second;
-  if (auto held = unpacking.Find(*first)) {
-    WriteIntoWorkingFolder(held->content, from, to, platform::File::Lookup::AsWritten);
-  } else {
-    CopyIntoWorkingFolder(from, to, platform::File::Lookup::AsWritten);
-  }
+  unpacked.CopyFile(*first, paths.result + known->second, platform::File::Lookup::AsWritten);
 }
 
 // A name is found regardless of letter case.
-void Job::State::MergeExportFiles(const std::vector<platform::FolderEntry>& unpacked,
-                                  const HeldUnpackTarget& unpacking) {
-  MergeContext context = merge;
-  context.heldInput = [&unpacking](const std::string& name) -> std::optional<std::string_view> {
-    auto held = unpacking.Find(name);
-    if (!held) return std::nullopt;
-    return held->content;
-  };
-  auto carried = [&](std::string_view name) {
-    return std::any_of(unpacked.begin(), unpacked.end(),
-                       [&](const auto& entry) { return !entry.isFolder && platform::SameName(entry.name, name); });
-  };
+void Job::State::MergeExportFiles(const std::string& input, const UnpackedInput& unpacked) {
   for (const auto& file : kExportFiles) {
-    if (!carried(file.name)) continue;
+    std::optional<std::string> carried = unpacked.FileNamed(file.name);
+    if (!carried) continue;
     std::string name(file.name);
+    LineFile& result = results.ForAppending(paths.result + ResultFileName(name));
+    MergedFile merged;
     try {
-      MergeFilesLines(name, WriteHeader[file.headerFlag], context);
+      merged = MergeFilesLines(name, WriteHeader[file.headerFlag], *unpacked.Lines(*carried), result, merge);
     } catch (ConversionError& failure) {
       failure.Retell(name + ": " + failure.what());
       throw;
     }
+    if (merged.bytesIgnored > 0) NoteIgnoredRest(input, name, merged.bytesIgnored, runFindings);
     WriteHeader[file.headerFlag] = false;
   }
 }
@@ -349,15 +316,15 @@ void Job::State::MergeExportFiles(const std::vector<platform::FolderEntry>& unpa
 void Job::State::AddMissingOptionalFiles() const {
   for (const auto& file : kExportFiles) {
     if (file.headerOnlyLine.empty()) continue;
-    std::string path = paths().result + std::string(file.name);
-    if (!platform::FileExists(path)) AddFile(path, paths());
+    std::string path = paths.result + std::string(file.name);
+    if (!platform::FileExists(path)) AddFile(path, paths);
   }
 }
 
 void Job::State::WriteTotalFile(const std::string& output) {
   channels.ShowStatus("Erzeuge Gesamtdatei");
   channels.PumpEvents();
-  CreateTarArchive(paths().result, output, kWorkingFolderMarker, [this] { CheckInterruption(); });
+  CreateTarArchive(paths.result, output, kWorkingFolderMarker, [this] { CheckInterruption(); });
   channels.ShowStatus("Datei " + output + " erfolgreich erstellt.");
 }
 
@@ -379,7 +346,7 @@ void Job::State::EndRun() {
 void Job::State::ReleaseWorkingFolders() {
   results.Release();  // open files can't be removed on Windows
   if (!lock) return;
-  RemoveWorkingFolders(paths());
+  RemoveWorkingFolders(paths);
   lock.reset();
 }
 

@@ -10,6 +10,7 @@ namespace kombiva {
 namespace {
 
 using check::RuleId;
+using check::Severity;
 
 constexpr size_t kComparePiece = 65536;
 
@@ -94,30 +95,61 @@ void NoteUnpackedInput(const std::string& input, const std::vector<platform::Fol
   }
 }
 
-void NoteUnpackedEntry(const std::string& input, const TTarDirRec& entry, EntryOutcome outcome,
-                       check::Findings& findings) {
-  if (outcome == EntryOutcome::SkippedParent) {
-    findings.Add({RuleId::EntrySkipped, input, 0, 0, entry.Name + " übersprungen"});
-    return;
+InputEntryNotes::InputEntryNotes(std::string input, check::Findings& findings)
+    : input_(std::move(input)), findings_(findings) {}
+
+void InputEntryNotes::EntryDone(const UnpackedEntry& entry) {
+  const std::string& name = entry.record.Name;
+  switch (entry.outcome) {
+    case EntryOutcome::SkippedParent:
+      findings_.Add({RuleId::EntrySkipped, input_, 0, 0, name + " übersprungen"});
+      break;
+    case EntryOutcome::SkippedWindowsName:
+      findings_.Add({RuleId::EntrySkipped, input_, 0, 0, name + " übersprungen: unter Windows unzulässiger Name"});
+      break;
+    case EntryOutcome::Written: NoteWritten(entry); break;
+    case EntryOutcome::FoldersOnly: break;
   }
-  switch (entry.FileType) {
+}
+
+void InputEntryNotes::NoteWritten(const UnpackedEntry& entry) {
+  const std::string& name = entry.record.Name;
+  switch (entry.record.FileType) {
     case TFileType::ftLink:
     case TFileType::ftSymbolicLink:
     case TFileType::ftCharacter:
     case TFileType::ftBlock:
     case TFileType::ftDirectory:  // a folder entry whose name lacks its separator
     case TFileType::ftFifo:
-      if (outcome == EntryOutcome::Written) {
-        findings.Add({RuleId::EntryConverted, input, 0, 0, entry.Name + " als leere Datei übernommen"});
-      }
+      findings_.Add({RuleId::EntryConverted, input_, 0, 0, name + " als leere Datei übernommen"});
       break;
     default: break;
   }
+  bool inFolder = entry.path.find('/') != std::string::npos;
+  std::string bareName = entry.path.substr(entry.path.find_last_of('/') + 1);
+  auto [earlier, isNew] = written_.try_emplace(platform::UpperCaseName(entry.path), name);
+  if (!isNew) {
+    auto severity = !inFolder && IsExportFile(bareName) ? Severity::Warning : Severity::Note;
+    findings_.Add({RuleId::EntryReplaced, input_, 0, 0,
+                   name + " ersetzt den früheren Eintrag " + earlier->second + " gleichen Namens", severity});
+    earlier->second = name;
+  } else if (inFolder && IsExportFile(bareName)) {
+    findings_.Add({RuleId::FileLeftOut, input_, 0, 0,
+                   entry.path + " ausgelassen: liegt in einem Ordner; seine Datensätze fehlen in der Gesamtdatei",
+                   Severity::Warning});
+  }
 }
 
-void NoteArchiveEnd(const std::string& input, ArchiveEnd end, check::Findings& findings) {
+void InputEntryNotes::ArchiveEnded(ArchiveEnd end, BehindEnd behind) {
   if (end == ArchiveEnd::EndOfData) {
-    findings.Add({RuleId::InputUnterminated, input, 0, 0, "Die TAR-Daten enden ohne Endemarke; die Datei ist vielleicht unvollständig"});
+    findings_.Add({RuleId::InputUnterminated, input_, 0, 0,
+                   "Die TAR-Daten enden ohne Endemarke; die Datei ist vielleicht unvollständig"});
+  }
+  if (behind == BehindEnd::Headers) {
+    findings_.Add({RuleId::DataAfterEnd, input_, 0, 0,
+                   "Hinter der Endemarke stehen weitere TAR-Einträge; sie fehlen in der Gesamtdatei", Severity::Warning});
+  } else if (behind == BehindEnd::Data) {
+    findings_.Add({RuleId::DataAfterEnd, input_, 0, 0, "Hinter der Endemarke stehen weitere Daten; sie wurden nicht übernommen"});
   }
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "archive/tar_unpacking.h"
@@ -27,14 +28,27 @@ void NoteRepeatedInputs(const std::vector<std::string>& inputs, const std::vecto
 void NoteUnpackedInput(const std::string& input, const std::vector<platform::FolderEntry>& unpacked,
                        check::Findings& findings);
 
-// What the unpacking passed over or turned into something else: entries with
-// a ".." part, and links, devices, FIFOs and folders without their
-// separator, which become empty files.
-void NoteUnpackedEntry(const std::string& input, const TTarDirRec& entry, EntryOutcome outcome,
-                       check::Findings& findings);
+// What the run notices of one input's entries while it is unpacked: what
+// the unpacking passed over (names with a ".." part or that Windows
+// refuses) or turned into an empty file (links, devices, FIFOs, folders
+// without their separator), entries that replace an earlier one of the
+// same name, export files in a folder, which are not merged, TAR data that
+// ends without its end marker, and data behind it. Where records are lost
+// (an export file's), the finding is a warning.
+class InputEntryNotes {
+ public:
+  InputEntryNotes(std::string input, check::Findings& findings);
 
-// TAR data that ends without its end marker may have been cut short.
-void NoteArchiveEnd(const std::string& input, ArchiveEnd end, check::Findings& findings);
+  void EntryDone(const UnpackedEntry& entry);
+  void ArchiveEnded(ArchiveEnd end, BehindEnd behind);
+
+ private:
+  void NoteWritten(const UnpackedEntry& entry);
+
+  std::string input_;
+  check::Findings& findings_;
+  std::unordered_map<std::string, std::string> written_;  // entry names by upper-case path
+};
 
 // A CSV file whose rest behind a Ctrl-Z (`bytes` of it) was not merged.
 void NoteIgnoredRest(const std::string& input, const std::string& fileName, int64_t bytes,

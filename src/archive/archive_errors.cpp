@@ -30,6 +30,41 @@ InputDamaged DecompressionBomb(const std::string& path) {
                       {path});
 }
 
+namespace {
+
+InputDamaged DamagedAt(const std::string& path, int64_t position, const std::string& what) {
+  return InputDamaged("TAR archive " + path + " is damaged: " + what + " at byte " + std::to_string(position) + ".",
+                      {path});
+}
+
+}  // namespace
+
+InputDamaged TarHeaderWithoutName(const std::string& path, int64_t position) {
+  return DamagedAt(path, position, "a header without a name");
+}
+
+InputDamaged TarBlockNoHeader(const std::string& path, int64_t position) {
+  return DamagedAt(path, position, "a block that is neither a header nor the end marker");
+}
+
+InputDamaged TarExtensionTooLarge(const std::string& path, int64_t position) {
+  return DamagedAt(path, position, "a long name or pax header larger than 1 MiB");
+}
+
+InputDamaged MalformedPaxRecord(const std::string& path, int64_t position) {
+  return DamagedAt(path, position, "a malformed pax record in the header");
+}
+
+InputDamaged TarExtensionWithoutEntry(const std::string& path, int64_t position) {
+  return DamagedAt(path, position, "a long name or pax header with no entry after it");
+}
+
+InputDamaged SparseTarEntry(const std::string& path, const std::string& entry) {
+  return InputDamaged("TAR archive " + path + " holds the sparse file \"" + entry +
+                          "\", which Kombiva does not unpack.",
+                      {path, entry});
+}
+
 Error UnableToCreateFile(const std::string& path, const platform::OsError& reason) {
   return platform::WriteFailure("Unable to create file \"" + path + "\": " + reason.text(), reason, path);
 }

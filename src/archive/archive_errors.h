@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "base/error.h"
@@ -16,6 +17,13 @@ InputDamaged DamagedGzipFile(const std::string& path);
 InputDamaged NotATarArchive(const std::string& path);
 InputDamaged DamagedTarEntry(const std::string& path, const std::string& entry);
 InputDamaged DecompressionBomb(const std::string& path);
+// Damage that the TAR entry walk finds, at a byte of the unpacked content.
+InputDamaged TarHeaderWithoutName(const std::string& path, int64_t position);
+InputDamaged TarBlockNoHeader(const std::string& path, int64_t position);
+InputDamaged TarExtensionTooLarge(const std::string& path, int64_t position);
+InputDamaged MalformedPaxRecord(const std::string& path, int64_t position);
+InputDamaged TarExtensionWithoutEntry(const std::string& path, int64_t position);
+InputDamaged SparseTarEntry(const std::string& path, const std::string& entry);
 // A file that can't be written: DiskFull or NotWritable, as the reason says.
 Error UnableToCreateFile(const std::string& path, const platform::OsError& reason);
 InputUnreadable UnableToOpenFile(const std::string& path, const platform::OsError& reason);

@@ -26,7 +26,7 @@ InputUnreadable StreamReadError(const platform::OsError& reason, const std::stri
 }
 
 void Stream::ReadBuffer(void* data, size_t size) {
-  if (Read(data, size) != size) throw InputDamaged(kStreamReadError);
+  if (Read(data, size) != size) throw DataEnded(kStreamReadError);
 }
 
 void Stream::WriteBuffer(const void* data, size_t size) {

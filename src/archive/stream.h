@@ -20,6 +20,13 @@ class StreamWriteFailure : public Error {
   using Error::Error;
 };
 
+// The data ended before the size that announced it, InputDamaged("Stream
+// read error"): an archive cut short inside an entry.
+class DataEnded : public InputDamaged {
+ public:
+  using InputDamaged::InputDamaged;
+};
+
 // "Stream write error: No space left on device (<file>)": the system's
 // reason and the file being written, or being read.
 StreamWriteFailure StreamWriteError(const platform::OsError& reason, const std::string& file);
@@ -44,8 +51,7 @@ class Stream {
   virtual int64_t Position() const = 0;
   virtual int64_t Size() const = 0;
 
-  // All `size` bytes, or InputDamaged(kStreamReadError): the data ended
-  // before the size that announced it.
+  // All `size` bytes, or DataEnded.
   void ReadBuffer(void* data, size_t size);
   // All `size` bytes, or NotWritable(kStreamWriteError).
   void WriteBuffer(const void* data, size_t size);

@@ -11,6 +11,11 @@ namespace {
 // Each piece is read completely before it is written, so a target file
 // ends with the last complete piece when the archive is cut short.
 constexpr int64_t kCopyPiece = 131072;
+// More than any stream holds; sizes beyond it are taken as this, so that
+// positions computed from them can't overflow.
+constexpr int64_t kLargestData = int64_t{1} << 60;
+
+int64_t DataSize(int64_t size) { return std::clamp<int64_t>(size, 0, kLargestData); }
 
 }  // namespace
 
@@ -32,8 +37,20 @@ bool TTarArchive::FindNext(TTarDirRec& DirRec) {
   DirRec = ReadTarHeader(FBlock);
   DirRec.FilePos = position;
   // A size field that folds to a negative number announces no data.
-  if (HasData(DirRec.FileType)) FBytesToGo = std::max<int64_t>(DirRec.Size, 0);
+  if (HasData(DirRec.FileType)) FBytesToGo = DataSize(DirRec.Size);
   return true;
+}
+
+void TTarArchive::SetDataSize(int64_t size) { FBytesToGo = DataSize(size); }
+
+// A file stream seeks past its end without complaint, a gzip stream stops
+// there: either way the position or the size tells.
+void TTarArchive::SkipFile() {
+  int64_t end = FStream.Position() + FBytesToGo;
+  FStream.Seek(end);
+  if (FStream.Position() < end || FStream.Size() < end) throw DataEnded(kStreamReadError);
+  FStream.Seek(end + Records(FBytesToGo) * kBlockSize - FBytesToGo);
+  FBytesToGo = 0;
 }
 
 void TTarArchive::ReadFile(Stream& Target) {

@@ -24,10 +24,16 @@ class TTarArchive {
   // Reads the next header into DirRec; false when the walk is over. Data of
   // the previous entry that wasn't read is skipped.
   bool FindNext(TTarDirRec& DirRec);
-  // Copies the current entry's data to Target. Throws Error("Stream read
-  // error") if the archive ends inside it and Error("Stream write error")
-  // if Target refuses it.
+  // Copies the current entry's data to Target. Throws DataEnded if the
+  // archive ends inside it and Error("Stream write error") if Target
+  // refuses it.
   void ReadFile(Stream& Target);
+  // Moves past the current entry's data, which must be there in full:
+  // DataEnded otherwise.
+  void SkipFile();
+  // A pax header's size record: so many bytes of data follow the current
+  // header, whatever its size field says.
+  void SetDataSize(int64_t size);
 
   // The block that the last FindNext read: the current entry's header, or
   // what ended the walk. BlockBytes() says how much of it the stream had

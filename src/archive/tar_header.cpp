@@ -1,6 +1,7 @@
 #include "archive/tar_header.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -46,6 +47,26 @@ Unsigned FoldOctal(std::span<const char> field) {
   return value;
 }
 
+int64_t Base256(std::span<const char> field) {
+  auto byte = [&](size_t i) { return static_cast<unsigned char>(field[i]); };
+  bool negative = (byte(0) & 0x40) != 0;
+  // A negative number's bits read inverted give its complement, -value - 1.
+  unsigned char flip = negative ? 0xFF : 0;
+  uint64_t value = (byte(0) ^ flip) & 0x3F;
+  for (size_t i = 1; i < field.size(); ++i) {
+    if (value > (uint64_t{INT64_MAX} >> 8)) return negative ? INT64_MIN : INT64_MAX;
+    value = value << 8 | static_cast<unsigned char>(byte(i) ^ flip);
+  }
+  return negative ? -static_cast<int64_t>(value) - 1 : static_cast<int64_t>(value);
+}
+
+std::string PathOf(const TarHeader& header) {
+  std::string name = ExtractText(header.name);
+  if (!IsPosixUstar(header)) return name;
+  std::string prefix = ExtractText(header.prefix);
+  return prefix.empty() ? name : prefix + "/" + name;
+}
+
 void PutText(std::span<char> field, std::string_view text) {
   std::memcpy(field.data(), text.data(), std::min(field.size(), text.size()));
 }
@@ -80,6 +101,7 @@ std::string ExtractText(std::span<const char> field) { return std::string(TextOf
 uint32_t ExtractNumber(std::span<const char> field) { return FoldOctal<uint32_t>(field); }
 
 int64_t ExtractNumber64(std::span<const char> field) {
+  if (!field.empty() && (static_cast<unsigned char>(field[0]) & 0x80) != 0) return Base256(field);
   return static_cast<int64_t>(FoldOctal<uint64_t>(field));
 }
 
@@ -135,17 +157,24 @@ void WriteTarHeader(Stream& target, const TTarDirRec& DirRec) {
   target.WriteBuffer(&header, sizeof header);
 }
 
+bool IsPosixUstar(const TarHeader& header) {
+  return std::string_view(header.magic, sizeof header.magic) == std::string_view("ustar\0" "00", 8);
+}
+
 TTarDirRec ReadTarHeader(const TarHeader& header) {
   TTarDirRec DirRec;
-  DirRec.Name = ExtractText(header.name);
+  DirRec.Name = PathOf(header);
   uint32_t mode = ExtractNumber(header.mode);
   DirRec.Permissions = PermissionsOfModeValue(mode);
   DirRec.Mode = ModesOfModeValue(mode);
   DirRec.UID = static_cast<int32_t>(ExtractNumber(header.uid));
   DirRec.GID = static_cast<int32_t>(ExtractNumber(header.gid));
   DirRec.Size = ExtractNumber64(header.size);
-  // All 11 digits of mtime, so that times past 2106 read back as written.
-  DirRec.DateTime = TDateTime{} + std::chrono::seconds{ExtractNumber64(header.mtime)};
+  // All 11 digits of mtime, so that times past 2106 read back as written;
+  // a base-256 time beyond what milliseconds hold is taken as their last.
+  constexpr int64_t kLastSecond = INT64_MAX / 1000;
+  int64_t seconds = std::clamp(ExtractNumber64(header.mtime), -kLastSecond, kLastSecond);
+  DirRec.DateTime = TDateTime{} + std::chrono::seconds{seconds};
   DirRec.ChecksumOK = (ExtractNumber(header.chksum) & 0xFFFF) == (HeaderChecksum(header) & 0xFFFF);
   DirRec.FileType = FileTypeOfCharacter(header.typeflag);
   DirRec.LinkName = ExtractText(header.linkname);

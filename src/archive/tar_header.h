@@ -13,8 +13,9 @@ namespace kombiva {
 inline constexpr int64_t kBlockSize = 512;
 
 // The header block. The first 345 bytes are the fields that POSIX ustar and
-// GNU tar share; the rest (POSIX prefix, GNU extras) is written as zeros and
-// never read.
+// GNU tar share. Behind them POSIX ustar keeps the front part of a long
+// path, old GNU tar its access and change times and sparse maps; the writer
+// leaves them zero.
 struct TarHeader {
   char name[100];
   char mode[8];
@@ -30,14 +31,16 @@ struct TarHeader {
   char gname[32];
   char devmajor[8];
   char devminor[8];
-  char rest[167];
+  char prefix[155];  // POSIX ustar only
+  char rest[12];
 };
 static_assert(sizeof(TarHeader) == kBlockSize);
 static_assert(offsetof(TarHeader, size) == 124 && offsetof(TarHeader, chksum) == 148);
 static_assert(offsetof(TarHeader, magic) == 257 && offsetof(TarHeader, devminor) == 337);
+static_assert(offsetof(TarHeader, prefix) == 345);
 
-// Bytes of the header that the checksum covers and the reader uses.
-inline constexpr size_t kHeaderFieldsSize = offsetof(TarHeader, rest);
+// Bytes of the header that ChecksumOK covers: the fields both formats share.
+inline constexpr size_t kHeaderFieldsSize = offsetof(TarHeader, prefix);
 
 // Octal fields can't hold 8 to the power of 11 or more (11 digits).
 inline constexpr int64_t kLongNumberLimit = int64_t{1} << 33;
@@ -58,6 +61,9 @@ std::string ExtractText(std::span<const char> field);
 // Octal digits after trimming codes 0 to 32, up to a space. Other characters
 // are folded in by the same rule, as older readers do, without an error.
 uint32_t ExtractNumber(std::span<const char> field);
+// The same, or GNU tar's base-256 form where the first byte has its top bit
+// set (sizes of 8 GiB and more): the field's other bits big-endian, in two's
+// complement. A value beyond 64 bits gives the largest (or smallest) one.
 int64_t ExtractNumber64(std::span<const char> field);
 
 // Sum of bytes 0 to 344 as unsigned values, the chksum field counted as spaces.
@@ -76,7 +82,12 @@ int64_t TarSeconds(TDateTime time);
 TarHeader MakeTarHeader(const TTarDirRec& DirRec);
 void WriteTarHeader(Stream& target, const TTarDirRec& DirRec);
 
-// The entry record of a header block (FilePos stays 0).
+// Whether the header is a POSIX ustar one (magic "ustar", NUL, version
+// "00"), and so has a prefix field; old GNU tar's "ustar  " has none.
+bool IsPosixUstar(const TarHeader& header);
+
+// The entry record of a header block (FilePos stays 0). A POSIX ustar name
+// split into prefix and name is joined again: prefix, "/", name.
 TTarDirRec ReadTarHeader(const TarHeader& header);
 
 }  // namespace kombiva

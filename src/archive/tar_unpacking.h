@@ -5,36 +5,37 @@
 
 #include "archive/stream.h"
 #include "archive/tar_dir_rec.h"
+#include "archive/tar_entry_walk.h"
 #include "archive/unpack_target.h"
 
 namespace kombiva {
 
 // What the unpacking did with an entry.
 enum class EntryOutcome {
-  Written,        // a file: the entry's data, or empty for types without data
-  FoldersOnly,    // the name ends in a separator
-  SkippedParent,  // a part of the name is "..": nothing created
+  Written,             // a file: the entry's data, or empty for types without data
+  FoldersOnly,         // the name ends in a separator
+  SkippedParent,       // a part of the name is "..": nothing created
+  SkippedWindowsName,  // a part of the name is one Windows refuses: nothing created
 };
 
-// Where the archive's entries ended.
-enum class ArchiveEnd {
-  Empty,      // the input has no content at all
-  ZeroBlock,  // at a block whose first byte is 0, the end marker as a rule
-  EndOfData,  // where the content ended, without an end marker
+struct UnpackedEntry {
+  const TTarDirRec& record;  // as the walk gives it: long names and pax keys applied
+  std::string path;          // where it landed: its parts joined by "/"
+  EntryOutcome outcome;
 };
 
 // Lets the caller follow the unpacking, and stop it by throwing from a call.
 struct UnpackObserver {
-  std::function<void(const TTarDirRec&, EntryOutcome)> entryDone;
-  std::function<void(ArchiveEnd)> archiveEnded;
+  std::function<void(const UnpackedEntry&)> entryDone;
+  std::function<void(ArchiveEnd, BehindEnd)> archiveEnded;
 };
 
 // Unpacks the TAR archive that `content` delivers from its start into
-// `target`, entry by entry, without holding it. Beyond the reader, every
-// header must match its checksum over the whole block; the first one that
-// doesn't means the input is no TAR archive at all, a later one a damaged
-// entry. Data that the unpacking skips must be there in full, as copied data
-// must ("Stream read error"). Failures name `inputName`.
+// `target`, entry by entry as TarEntryWalk reads them, without holding it.
+// Names that leave the target folder, and names that Windows refuses, are
+// skipped on every system. Content that is no TAR archive fails as such;
+// data that the unpacking skips must be there in full, as copied data must
+// ("Stream read error"). Failures name `inputName`.
 void UnpackTar(Stream& content, UnpackTarget& target, const std::string& inputName,
                const UnpackObserver& observer = {});
 

@@ -13,26 +13,28 @@ size_t RuleOrder(RuleId rule) {
 
 }  // namespace
 
-Findings::Group& Findings::GroupFor(RuleId rule) {
+Severity Finding::SeverityOf() const { return severity.value_or(RuleFor(rule).severity); }
+
+Findings::Group& Findings::GroupFor(RuleId rule, Severity severity) {
   for (Group& group : groups_) {
-    if (group.rule == rule) return group;
+    if (group.rule == rule && group.severity == severity) return group;
   }
-  return groups_.emplace_back(Group{rule, 0, {}});
+  return groups_.emplace_back(Group{rule, severity, 0, {}});
 }
 
 void Findings::Add(Finding finding) {
-  Group& group = GroupFor(finding.rule);
+  Group& group = GroupFor(finding.rule, finding.SeverityOf());
   ++group.count;
   if (group.places.size() < kPlacesPerRule) group.places.push_back(std::move(finding));
 }
 
 void Findings::AddUnlisted(RuleId rule, int64_t count) {
-  if (count > 0) GroupFor(rule).count += count;
+  if (count > 0) GroupFor(rule, RuleFor(rule).severity).count += count;
 }
 
 void Findings::Add(const Findings& other) {
   for (const Group& theirs : other.groups_) {
-    Group& group = GroupFor(theirs.rule);
+    Group& group = GroupFor(theirs.rule, theirs.severity);
     group.count += theirs.count;
     for (const Finding& place : theirs.places) {
       if (group.places.size() < kPlacesPerRule) group.places.push_back(place);
@@ -43,15 +45,16 @@ void Findings::Add(const Findings& other) {
 std::vector<const Findings::Group*> Findings::Groups() const {
   std::vector<const Group*> ordered;
   for (const Group& group : groups_) ordered.push_back(&group);
-  std::sort(ordered.begin(), ordered.end(),
-            [](const Group* a, const Group* b) { return RuleOrder(a->rule) < RuleOrder(b->rule); });
+  std::sort(ordered.begin(), ordered.end(), [](const Group* a, const Group* b) {
+    return std::pair(RuleOrder(a->rule), a->severity) < std::pair(RuleOrder(b->rule), b->severity);
+  });
   return ordered;
 }
 
 int64_t Findings::Count(Severity severity) const {
   int64_t count = 0;
   for (const Group& group : groups_) {
-    if (RuleFor(group.rule).severity == severity) count += group.count;
+    if (group.severity == severity) count += group.count;
   }
   return count;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,34 +16,41 @@ struct Finding {
   int64_t line = 0;  // 1 is the header line; 0 when no line applies
   int column = 0;    // from 1; 0 when no column applies
   std::string text;  // German
+  // Where a rule weighs its cases differently, this case's weight; without
+  // it the rule's.
+  std::optional<Severity> severity = std::nullopt;
+
+  Severity SeverityOf() const;
 };
 
-// Collects findings by rule: each rule once, with its count and its first
-// places, so that a rule firing a million times costs no more memory than
-// one firing a hundred times.
+// Collects findings by rule and severity: each once, with its count and its
+// first places, so that a rule firing a million times costs no more memory
+// than one firing a hundred times.
 class Findings {
  public:
   static constexpr size_t kPlacesPerRule = 100;
 
   struct Group {
     RuleId rule;
+    Severity severity;
     int64_t count = 0;
     std::vector<Finding> places;  // the first kPlacesPerRule
   };
 
   void Add(Finding finding);
-  // Counts `count` more findings of the rule without their places.
+  // Counts `count` more findings of the rule, at its own severity, without
+  // their places.
   void AddUnlisted(RuleId rule, int64_t count);
   // Adds the other's groups (counts and places) to these.
   void Add(const Findings& other);
 
-  // Ordered as AllRules() lists the rules.
+  // Ordered as AllRules() lists the rules, a rule's graver cases first.
   std::vector<const Group*> Groups() const;
   int64_t Count(Severity severity) const;
   bool Empty() const { return groups_.empty(); }
 
  private:
-  Group& GroupFor(RuleId rule);
+  Group& GroupFor(RuleId rule, Severity severity);
   std::vector<Group> groups_;
 };
 

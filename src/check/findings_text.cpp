@@ -82,7 +82,7 @@ std::string FindingsAsText(const Findings& findings) {
   std::string text;
   for (const Findings::Group* group : findings.Groups()) {
     const Rule& rule = RuleFor(group->rule);
-    text += std::string(SeverityGermanName(rule.severity)) + " [" + std::string(rule.name) + "] " +
+    text += std::string(SeverityGermanName(group->severity)) + " [" + std::string(rule.name) + "] " +
             std::string(rule.title) + ": " + std::to_string(group->count) + "\n";
     for (const Finding& place : group->places) text += "  " + PlaceText(place) + "\n";
     if (auto unlisted = group->count - static_cast<int64_t>(group->places.size()); unlisted > 0) {
@@ -102,7 +102,7 @@ std::string FindingsAsJson(const Findings& findings) {
   for (const Findings::Group* group : findings.Groups()) {
     const Rule& rule = RuleFor(group->rule);
     std::string common = "\"rule\": " + JsonString(rule.name) + ", \"severity\": " +
-                         JsonString(SeverityName(rule.severity));
+                         JsonString(SeverityName(group->severity));
     json += separator + ("{" + common + ", \"count\": " + std::to_string(group->count) + "}");
     separator = ",\n    ";
     for (const Finding& place : group->places) {

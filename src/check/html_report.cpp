@@ -87,10 +87,16 @@ std::string RegistersSection(const CheckSummary& summary) {
   return html;
 }
 
+// A rule's cases of another weight than its own get a section of their own.
+std::string SectionId(const Rule& rule, Severity severity) {
+  std::string id = "regel-" + std::string(rule.name);
+  return severity == rule.severity ? id : id + "-" + std::string(SeverityName(severity));
+}
+
 std::string RuleSection(const Findings::Group& group) {
   const Rule& rule = RuleFor(group.rule);
-  std::string html = "<section class=\"rule " + std::string(SeverityName(rule.severity)) + "\" id=\"regel-" +
-                     std::string(rule.name) + "\">\n<h3>" + Html(SeverityGermanName(rule.severity)) + ": " +
+  std::string html = "<section class=\"rule " + std::string(SeverityName(group.severity)) + "\" id=\"" +
+                     SectionId(rule, group.severity) + "\">\n<h3>" + Html(SeverityGermanName(group.severity)) + ": " +
                      Html(rule.title) + " (" + std::to_string(group.count) + ") <span class=\"rule-id\">" +
                      Html(rule.name) + "</span></h3>\n";
   html += "<table>\n<thead><tr><th>Datei</th><th class=\"number\">Zeile</th><th class=\"number\">Spalte</th>"

@@ -30,12 +30,14 @@ constexpr std::array kRules{
     Rule{ClosingOrder, "closing-order", Note, "Kassenabschlüsse nicht in Z_NR-Reihenfolge"},
     Rule{InputEmpty, "input-empty", Note, "Eingabedatei ohne Dateien"},
     Rule{InputUnterminated, "input-unterminated", Note, "TAR-Daten einer Eingabedatei ohne Endemarke"},
-    Rule{EntrySkipped, "entry-skipped", Note, "Eintrag übersprungen (Name mit „..“)"},
+    Rule{EntrySkipped, "entry-skipped", Note, "Eintrag übersprungen: Name unter Windows unzulässig oder mit „..“"},
     Rule{EntryConverted, "entry-converted", Note, "Verknüpfung oder Gerät als Datei übernommen"},
     Rule{CtrlZRest, "ctrl-z-rest", Note, "Rest einer CSV-Datei hinter Strg-Z nicht übernommen"},
     Rule{FileLeftOut, "file-left-out", Note, "Datei gehört nicht zum Export und wurde ausgelassen"},
     Rule{SeveralTarFiles, "several-tar-files", Note, "Eingabedatei mit mehreren TAR-Dateien"},
     Rule{InputTwice, "input-twice", Note, "Gleicher Inhalt mehrfach ausgewählt"},
+    Rule{EntryReplaced, "entry-replaced", Note, "Späterer Eintrag gleichen Namens ersetzt einen früheren"},
+    Rule{DataAfterEnd, "data-after-end", Note, "Daten hinter der Endemarke der TAR-Daten"},
 };
 
 }  // namespace

@@ -42,6 +42,10 @@ enum class RuleId {
   FileLeftOut,
   SeveralTarFiles,
   InputTwice,
+  // What a merge noticed at the edges of its inputs' archives: notes, or
+  // warnings where records are lost
+  EntryReplaced,
+  DataAfterEnd,
 };
 
 struct Rule {

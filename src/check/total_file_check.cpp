@@ -4,7 +4,8 @@
 #include <functional>
 #include <set>
 
-#include "archive/tar_archive.h"
+#include "archive/entry_path.h"
+#include "archive/tar_entry_walk.h"
 #include "check/builtin_index.h"
 #include "check/closing_ledger.h"
 #include "check/table_checker.h"
@@ -13,11 +14,6 @@
 
 namespace kombiva::check {
 namespace {
-
-constexpr int64_t kBlock = 512;
-constexpr int64_t kTypeFlagOffset = 156;
-// Extended headers longer than this carry no name we would take.
-constexpr int64_t kMaxExtendedHeader = int64_t{1} << 20;
 
 // A stream that hands what is written to it to `consume`, keeping nothing.
 class ConsumingStream : public Stream {
@@ -59,45 +55,16 @@ class IndexComparison {
   std::optional<size_t> differsAt_;
 };
 
-// "./a/b" is "a/b"; both separators count.
-std::string EntryPath(std::string name) {
-  std::replace(name.begin(), name.end(), '\\', '/');
-  while (name.starts_with("./")) name.erase(0, 2);
-  return name;
+// "./a//b" and "a\\b" are "a/b", as the unpacking takes them.
+std::string CheckedPath(const std::string& name) {
+  EntryPath path = PathOf(name);
+  return path.leavesTarget ? name : path.Joined();
 }
 
 bool IsTopLevel(const std::string& path) { return path.find('/') == std::string::npos; }
 
 bool IsCsvName(const std::string& path) {
   return path.size() > 4 && platform::UpperCaseName(path.substr(path.size() - 4)) == ".CSV";
-}
-
-// The "path" record of a pax extended header ("LEN path=VALUE\n" records).
-std::optional<std::string> PaxPath(std::string_view records) {
-  while (!records.empty()) {
-    size_t space = records.find(' ');
-    if (space == std::string_view::npos) return std::nullopt;
-    size_t length = 0;
-    for (char c : records.substr(0, space)) {
-      if (c < '0' || c > '9') return std::nullopt;
-      length = length * 10 + static_cast<size_t>(c - '0');
-    }
-    if (length <= space + 1 || length > records.size()) return std::nullopt;
-    std::string_view record = records.substr(space + 1, length - space - 2);
-    if (record.starts_with("path=")) return std::string(record.substr(5));
-    records.remove_prefix(length);
-  }
-  return std::nullopt;
-}
-
-// The header's own type character: the entry record folds the ones of pax
-// and GNU long names into a normal file.
-char HeaderTypeFlag(Stream& archive, const TTarDirRec& entry) {
-  char flag = '\0';
-  archive.Seek(entry.FilePos + kTypeFlagOffset);
-  archive.Read(&flag, 1);
-  archive.Seek(entry.FilePos + kBlock);
-  return flag;
 }
 
 class TotalFileWalk {
@@ -109,12 +76,13 @@ class TotalFileWalk {
 
  private:
   void Walk();
-  void ReadEntry(TTarArchive& tar, const std::function<void(std::string_view)>& consume);
-  std::string ReadSmallEntry(TTarArchive& tar, int64_t size);
-  void CheckEntry(TTarArchive& tar, const std::string& path);
-  void CheckTable(TTarArchive& tar, const IndexTable& table);
-  void CompareIndex(TTarArchive& tar);
+  void ReadEntry(TarEntryWalk& walk, const std::function<void(std::string_view)>& consume);
+  void CheckEntry(TarEntryWalk& walk, const std::string& path);
+  void CheckTable(TarEntryWalk& walk, const IndexTable& table);
+  void CompareIndex(TarEntryWalk& walk);
+  void ReportBehindEnd(BehindEnd behind);
   void ReportMissingParts();
+  [[noreturn]] void NotATarFile();
   [[noreturn]] void CutShort();
   void StopIfInterrupted() const;
 
@@ -135,83 +103,74 @@ CheckResult TotalFileWalk::Run() {
   return std::move(result_);
 }
 
+// The file must end with its end marker: without one it was cut short.
 void TotalFileWalk::Walk() {
-  TTarArchive tar(archive_);
+  TarEntryWalk walk(archive_, name_);
   TTarDirRec entry;
-  std::optional<std::string> longName;  // from a pax or GNU header before the entry
-  for (int64_t count = 0;; ++count) {
-    StopIfInterrupted();
-    int64_t at = archive_.Position();
-    if (!tar.FindNext(entry)) {
-      // The walk ends at the end marker; without one the file ends early.
-      if (at + kBlock <= archive_.Size()) return;
-      if (count == 0) throw InputDamaged(name_ + ": not a TAR file", {name_});
-      CutShort();
+  try {
+    while (walk.Next(entry)) {
+      StopIfInterrupted();
+      if (entry.FileType == TFileType::ftNormal || entry.FileType == TFileType::ftContiguous) {
+        CheckEntry(walk, CheckedPath(entry.Name));
+      }
     }
-    if (!entry.ChecksumOK) {
-      if (count == 0) throw InputDamaged(name_ + ": not a TAR file", {name_});
-      throw InputDamaged(name_ + ": the TAR file is damaged at byte " + std::to_string(at), {name_});
-    }
-    char type = HeaderTypeFlag(archive_, entry);
-    if (type == 'x' || type == 'L') {
-      std::string data = ReadSmallEntry(tar, entry.Size);
-      longName = type == 'L' ? std::optional(std::string(data.c_str())) : PaxPath(data);
-      continue;
-    }
-    if (type == 'g' || type == 'K') continue;
-    std::string path = EntryPath(longName.value_or(entry.Name));
-    longName.reset();
-    if (entry.FileType == TFileType::ftNormal || entry.FileType == TFileType::ftContiguous) CheckEntry(tar, path);
+  } catch (const DataEnded&) {
+    CutShort();
+  }
+  switch (walk.End()) {
+    case ArchiveEnd::Empty:
+    case ArchiveEnd::NotAnArchive: NotATarFile();
+    case ArchiveEnd::EndOfData: CutShort();
+    case ArchiveEnd::EndMarker: ReportBehindEnd(walk.LookBehindEnd());
   }
 }
 
-// Data that ends before its size is read means the file was cut short.
-void TotalFileWalk::ReadEntry(TTarArchive& tar, const std::function<void(std::string_view)>& consume) {
+void TotalFileWalk::ReadEntry(TarEntryWalk& walk, const std::function<void(std::string_view)>& consume) {
   ConsumingStream sink([&](std::string_view bytes) {
     StopIfInterrupted();
     consume(bytes);
   });
-  try {
-    tar.ReadFile(sink);
-  } catch (const Error&) {
-    CutShort();
-  }
+  walk.ReadData(sink);
 }
 
-std::string TotalFileWalk::ReadSmallEntry(TTarArchive& tar, int64_t size) {
-  std::string data;
-  if (size <= kMaxExtendedHeader) ReadEntry(tar, [&](std::string_view bytes) { data += bytes; });
-  return data;
-}
-
-void TotalFileWalk::CheckEntry(TTarArchive& tar, const std::string& path) {
-  if (IsTopLevel(path) && platform::SameName(path, "index.xml")) return CompareIndex(tar);
+void TotalFileWalk::CheckEntry(TarEntryWalk& walk, const std::string& path) {
+  if (IsTopLevel(path) && platform::SameName(path, "index.xml")) return CompareIndex(walk);
   if (!IsCsvName(path)) return;
   if (IsTopLevel(path)) {
     for (const IndexTable& table : kIndexTables) {
-      if (platform::SameName(path, table.url)) return CheckTable(tar, table);
+      if (platform::SameName(path, table.url)) return CheckTable(walk, table);
     }
   }
   result_.findings.Add({RuleId::TableUndeclared, path, 0, 0,
                         "Die index.xml erklärt keine Tabelle für " + path + "; die Prüfung liest sie nicht ein"});
 }
 
-void TotalFileWalk::CheckTable(TTarArchive& tar, const IndexTable& table) {
+void TotalFileWalk::CheckTable(TarEntryWalk& walk, const IndexTable& table) {
   tablesSeen_.insert(table.url);
   TableChecker checker(table, ledger_, result_.findings);
-  ReadEntry(tar, [&](std::string_view bytes) { checker.Consume(bytes); });
+  ReadEntry(walk, [&](std::string_view bytes) { checker.Consume(bytes); });
   checker.Finish();
 }
 
-void TotalFileWalk::CompareIndex(TTarArchive& tar) {
+void TotalFileWalk::CompareIndex(TarEntryWalk& walk) {
   indexSeen_ = true;
   IndexComparison comparison;
-  ReadEntry(tar, [&](std::string_view bytes) { comparison.Consume(bytes); });
+  ReadEntry(walk, [&](std::string_view bytes) { comparison.Consume(bytes); });
   if (auto at = comparison.DiffersAt()) {
     result_.findings.Add({RuleId::IndexDiffers, "index.xml", 0, 0,
                           "Die index.xml weicht ab Byte " + std::to_string(*at + 1) +
                               " von Kombivas index.xml ab; geprüft wurde gegen Kombivas index.xml"});
   }
+}
+
+// Another archive behind this one's end marker is lost to every reader.
+void TotalFileWalk::ReportBehindEnd(BehindEnd behind) {
+  if (behind == BehindEnd::Nothing) return;
+  bool headers = behind == BehindEnd::Headers;
+  result_.findings.Add({RuleId::DataAfterEnd, name_, 0, 0,
+                        headers ? "Hinter der Endemarke stehen weitere TAR-Einträge; kein Leser liest sie"
+                                : "Hinter der Endemarke stehen weitere Daten",
+                        headers ? Severity::Warning : Severity::Note});
 }
 
 void TotalFileWalk::ReportMissingParts() {
@@ -229,7 +188,8 @@ void TotalFileWalk::ReportMissingParts() {
 
 void TotalFileWalk::CutShort() { throw InputDamaged(name_ + ": the TAR file is cut short", {name_}); }
 
-// CheckInterrupted is no Error, so that ReadEntry lets it pass.
+void TotalFileWalk::NotATarFile() { throw InputDamaged(name_ + ": not a TAR file", {name_}); }
+
 void TotalFileWalk::StopIfInterrupted() const {
   if (interrupted_ && interrupted_()) throw CheckInterrupted{};
 }

@@ -3,7 +3,6 @@
 #include "merge/line_fields.h"
 #include "merge/line_file.h"
 #include "merge/tse_record.h"
-#include "platform/file_system.h"
 
 namespace kombiva {
 namespace {
@@ -26,14 +25,11 @@ std::string_view TextBehindNinthSemicolon(std::string_view record) {
   return ninth == std::string_view::npos ? std::string_view() : record.substr(ninth + 1);
 }
 
-void GetLastCertificate(const std::string& tseFile, MergeContext& context) {
-  if (!platform::FileExists(tseFile)) return;
-  LineFile importFile;
-  importFile.OpenRead(tseFile);
-  importFile.ReadLine();  // the header line
-  std::string lastRecord = LastRecord(importFile);
+void GetLastCertificate(LineFile& tseFile, MergeContext& context) {
+  tseFile.SkipLine();  // the header line
+  std::string lastRecord = LastRecord(tseFile);
   context.TSE_ZERTIFIKAT_new = TextBehindNinthSemicolon(lastRecord);
-  importFile.Close();
+  tseFile.Close();
 }
 
 }  // namespace kombiva

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "base/line_limit.h"
 #include "platform/os_error.h"
 
 namespace kombiva {
@@ -66,6 +67,12 @@ std::string InOutText(int code) {
     case io_code::kNotOpenForOutput: return "File not open for output";
   }
   return "Unknown Run-Time error : " + ThreeDigits(code);
+}
+
+static_assert(kLineLimitBytes == size_t{16} << 20, "the message names the limit");
+
+LineTooLong LineLongerThanLimit(const std::string& file, int64_t line) {
+  return LineTooLong(file + ", line " + std::to_string(line) + ": line longer than 16 MiB", {file, "", line});
 }
 
 ConversionError::ConversionError(const std::string& text)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "base/error.h"
@@ -37,6 +38,10 @@ constexpr int kNotOpenForOutput = 105;
 int InOutCodeOf(int systemError);
 // The message text of a run-time error code.
 std::string InOutText(int code);
+
+// A line, or a record joined of lines, longer than kLineLimitBytes:
+// "<file>, line <n>: line longer than 16 MiB".
+LineTooLong LineLongerThanLimit(const std::string& file, int64_t line);
 
 // An amount that can't be read as a number; what() is "\"<text>\" is an
 // invalid float". The merge adds the file and line it stands in.

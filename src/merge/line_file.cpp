@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "base/line_limit.h"
 #include "merge/errors.h"
 #include "platform/os_error.h"
 
@@ -45,6 +46,8 @@ void LineFile::OpenRead(const std::string& name, std::string_view content) {
   end_ = next_ + content.size();
   nextCr_ = nextLf_ = nextEof_ = nullptr;
   used_ = 0;
+  lineNumber_ = 0;
+  inLine_ = false;
   state_ = State::Reading;
 }
 
@@ -64,6 +67,8 @@ void LineFile::Open(const std::string& name, platform::File::Mode mode, State st
   next_ = end_ = buffer_.get();
   nextCr_ = nextLf_ = nextEof_ = nullptr;
   used_ = 0;
+  lineNumber_ = 0;
+  inLine_ = false;
   state_ = state;
 }
 
@@ -113,18 +118,44 @@ std::string LineFile::ReadLine() {
   return line;
 }
 
+// Pieces up to the limit; a line that goes on beyond it ends the reading.
 void LineFile::ReadLine(std::string& line) {
-  RequireReading();
   line.clear();
-  if (AtEnd()) return;
   for (;;) {
-    const char* stop = NextLineEnd();
-    line.append(next_, stop);
-    next_ = stop;
-    if (stop < end_) break;
-    if (!HaveByte()) return;
+    size_t before = line.size();
+    if (ReadPiece(line, kLineLimitBytes - line.size())) return;
+    if (line.size() == before && before == kLineLimitBytes) throw LineLongerThanLimit(name_, lineNumber_);
   }
+}
+
+bool LineFile::ReadLinePiece(std::string& piece) { return ReadPiece(piece, bufferSize_); }
+
+void LineFile::SkipLine() {
+  std::string piece;
+  while (!ReadLinePiece(piece)) piece.clear();
+}
+
+// Takes nothing when `most` is 0, but still tells a line end that comes
+// next; the end of the content ends a line too.
+bool LineFile::ReadPiece(std::string& piece, size_t most) {
+  RequireReading();
+  if (!inLine_) {
+    if (AtEnd()) return true;
+    inLine_ = true;
+    ++lineNumber_;
+  }
+  if (!HaveByte()) {
+    inLine_ = false;
+    return true;
+  }
+  const char* lineEnd = NextLineEnd();
+  const char* stop = std::min(lineEnd, next_ + std::min(most, static_cast<size_t>(end_ - next_)));
+  AppendToLine(piece, std::string_view(next_, static_cast<size_t>(stop - next_)));
+  next_ = stop;
+  if (stop == end_ || stop < lineEnd) return false;
   ConsumeLineEnd();
+  inLine_ = false;
+  return true;
 }
 
 // A Ctrl-Z stays: it ends everything behind it.
@@ -136,10 +167,14 @@ void LineFile::ConsumeLineEnd() {
 }
 
 void LineFile::WriteLine(std::string_view text) {
+  WritePiece(text);
+  Put("\r\n", 2);
+}
+
+void LineFile::WritePiece(std::string_view text) {
   if (state_ == State::Closed) throw InOutError(io_code::kFileNotOpen, name_);
   if (state_ == State::Reading) throw InOutError(io_code::kNotOpenForOutput, name_);
   Put(text.data(), text.size());
-  Put("\r\n", 2);
 }
 
 void LineFile::Put(const char* data, size_t size) {
@@ -183,6 +218,14 @@ void LineFile::Close() {
   }
   file_ = platform::File();
   if (failure) throw *failure;
+}
+
+void AppendToLine(std::string& text, std::string_view more) {
+  size_t needed = text.size() + more.size();
+  if (needed > text.capacity()) {
+    text.reserve(std::max(needed, std::min(2 * text.capacity(), kLineLimitBytes)));
+  }
+  text.append(more);
 }
 
 }  // namespace kombiva

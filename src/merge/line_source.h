@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace kombiva {
@@ -9,9 +10,15 @@ class LineSource {
  public:
   virtual ~LineSource() = default;
 
-  // The next line without its line end; the empty text at the end.
+  // The next line without its line end; the empty text at the end. A line
+  // longer than kLineLimitBytes throws LineTooLong naming source and line.
   virtual void ReadLine(std::string& line) = 0;
   virtual bool AtEnd() = 0;
+
+  // For failures: what is read, and the number of the line read last,
+  // from 1.
+  virtual const std::string& Name() const = 0;
+  virtual int64_t LineNumber() const = 0;
 };
 
 }  // namespace kombiva

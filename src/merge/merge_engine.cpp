@@ -3,56 +3,72 @@
 #include "merge/corrections.h"
 #include "merge/errors.h"
 #include "merge/export_files.h"
-#include "merge/line_file.h"
-#include "merge/result_files.h"
+#include "merge/renamings.h"
 
 namespace kombiva {
+namespace {
+
+// A line as long as the buffer goes through in pieces, renamed on the way.
+void CopyInPieces(LineFile& importFile, LineFile& exportFile, std::string& piece) {
+  piece.clear();
+  if (importFile.ReadLinePiece(piece)) {  // the whole line, as nearly always
+    ApplyRenamings(piece);
+    exportFile.WriteLine(piece);
+    return;
+  }
+  RenamingsInPieces renamings;
+  std::string done;
+  for (bool ended = false; !ended;) {
+    renamings.Take(piece, done);
+    exportFile.WritePiece(done);
+    piece.clear();
+    ended = importFile.ReadLinePiece(piece);
+  }
+  renamings.Take(piece, done);
+  exportFile.WritePiece(done);
+  renamings.Finish(done);
+  exportFile.WriteLine(done);
+}
+
+void MergeLine(RecordCorrection correction, LineFile& importFile, LineFile& exportFile, std::string& line,
+               const MergeContext& context) {
+  if (correction == RecordCorrection::None) return CopyInPieces(importFile, exportFile, line);
+  importFile.ReadLine(line);
+  CorrectLine(line, correction, importFile, context);
+  exportFile.WriteLine(line);
+}
+
+}  // namespace
 
 std::string ResultFileName(const std::string& FileName) {
   const ExportFile* file = FindExportFile(FileName);
   return file ? std::string(file->resultName) : FileName;
 }
 
-int MergeFilesLines(const std::string& FileName, bool a, const MergeContext& context) {
-  std::string resultName = ResultFileName(FileName);
-  std::string resultPath = context.paths.result + resultName;
-  LineFile ownFile;
-  LineFile& exportFile = context.openResults ? context.openResults->ForAppending(resultPath) : ownFile;
-  if (!context.openResults) OpenResultForAppending(ownFile, resultPath);
-  LineFile importFile;
-  std::optional<std::string_view> held = context.heldInput ? context.heldInput(FileName) : std::nullopt;
-  if (held) {
-    importFile.OpenRead(context.paths.temp + FileName, *held);
-  } else {
-    importFile.OpenRead(context.paths.temp + FileName);
-  }
-  RecordCorrection correction = RecordCorrectionFor(resultName);
-  std::string oneRow;
-  if (!a) importFile.ReadLine(oneRow);
-  int written = 0;
-  int64_t lineNumber = a ? 0 : 1;
+MergedFile MergeFilesLines(const std::string& FileName, bool a, LineFile& importFile, LineFile& exportFile,
+                           const MergeContext& context) {
+  RecordCorrection correction = RecordCorrectionFor(ResultFileName(FileName));
+  if (!a) importFile.SkipLine();
+  MergedFile merged;
+  std::string line;
   while (!importFile.AtEnd()) {
-    importFile.ReadLine(oneRow);
-    ++lineNumber;
     try {
-      CorrectLine(oneRow, correction, importFile, context);
-    } catch (ConversionError& failure) {
+      MergeLine(correction, importFile, exportFile, line, context);
+    } catch (AmountNotANumber& failure) {
       failure.subject().entry = FileName;
-      failure.subject().line = lineNumber;
+      failure.subject().line = importFile.LineNumber();
+      throw;
+    } catch (LineTooLong& failure) {
+      failure.subject().entry = FileName;
       throw;
     }
-    exportFile.WriteLine(oneRow);
-    ++written;
+    ++merged.lines;
   }
-  if (int64_t rest = importFile.BytesLeftUnread(); rest > 0 && context.restIgnored) context.restIgnored(FileName, rest);
+  merged.bytesIgnored = importFile.BytesLeftUnread();
   importFile.Close();
-  // Written out now either way, so that a full disk shows with this input.
-  if (context.openResults) {
-    exportFile.Flush();
-  } else {
-    exportFile.Close();
-  }
-  return written;
+  // Written out now, so that a full disk shows with this input.
+  exportFile.Flush();
+  return merged;
 }
 
 }  // namespace kombiva

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
+#include "merge/line_file.h"
 #include "merge/merge_context.h"
 
 namespace kombiva {
@@ -10,10 +12,19 @@ namespace kombiva {
 // a name outside the table feeds its own.
 std::string ResultFileName(const std::string& FileName);
 
-// Appends the lines of the temp folder's file `FileName` to its result
-// file, each corrected on the way. `a` keeps the input's first line (the
-// header); false drops it. Returns the number of lines written.
-// Throws InOutError (naming the file), ConversionError.
-int MergeFilesLines(const std::string& FileName, bool a, const MergeContext& context);
+struct MergedFile {
+  int lines = 0;             // written to the result file
+  int64_t bytesIgnored = 0;  // a Ctrl-Z and what follows it, not merged
+};
+
+// Appends the lines of the input's file `FileName`, read from `importFile`,
+// to its result file `exportFile`, each corrected on the way. `a` keeps the
+// input's first line (the header); false drops it. A line that no
+// correction needs whole is copied in pieces, however long; one of
+// transactions_vat.csv, or a tse.csv record, longer than kLineLimitBytes
+// throws LineTooLong. Throws InOutError (naming the file), ConversionError,
+// both with the file's name and the line.
+MergedFile MergeFilesLines(const std::string& FileName, bool a, LineFile& importFile, LineFile& exportFile,
+                           const MergeContext& context);
 
 }  // namespace kombiva

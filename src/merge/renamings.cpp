@@ -38,23 +38,43 @@ size_t NextCandidate(std::string_view text, std::string_view pattern, size_t anc
   return found - anchor;
 }
 
-}  // namespace
-
-void ReplaceAllIgnoringCase(std::string& text, std::string_view pattern, std::string_view replacement) {
-  if (pattern.empty()) return;
+// Appends the text up to the end of the pattern's last occurrence to `out`,
+// every occurrence replaced; found from left to right without overlaps.
+// Returns where the last occurrence ends, 0 if there is none.
+size_t ReplaceOccurrences(std::string_view text, std::string_view pattern, std::string_view replacement,
+                          std::string& out) {
   size_t anchor = static_cast<size_t>(std::find_if_not(pattern.begin(), pattern.end(), IsLetter) - pattern.begin());
   if (anchor == pattern.size()) anchor = kNone;
-  std::string result;
   size_t copied = 0;
   for (size_t i = NextCandidate(text, pattern, anchor, 0); i != kNone;) {
     if (!MatchesAt(text, i, pattern)) {
       i = NextCandidate(text, pattern, anchor, i + 1);
       continue;
     }
-    result.append(text, copied, i - copied).append(replacement);
+    out.append(text, copied, i - copied).append(replacement);
     copied = i + pattern.size();
     i = NextCandidate(text, pattern, anchor, copied);
   }
+  return copied;
+}
+
+// The same, and then the rest of the text, or of a piece all but what may
+// begin an occurrence that runs past its end. Returns how much it took.
+size_t ReplaceInto(std::string_view text, std::string_view pattern, std::string_view replacement, bool whole,
+                   std::string& out) {
+  size_t copied = ReplaceOccurrences(text, pattern, replacement, out);
+  size_t open = text.size() >= pattern.size() ? text.size() - pattern.size() + 1 : 0;
+  size_t taken = whole ? text.size() : std::max(copied, open);
+  out.append(text, copied, taken - copied);
+  return taken;
+}
+
+}  // namespace
+
+void ReplaceAllIgnoringCase(std::string& text, std::string_view pattern, std::string_view replacement) {
+  if (pattern.empty()) return;
+  std::string result;
+  size_t copied = ReplaceOccurrences(text, pattern, replacement, result);
   if (copied == 0) return;
   result.append(text, copied);
   text = std::move(result);
@@ -64,6 +84,32 @@ void ApplyRenamings(std::string& line) {
   // Every name to correct holds an underscore; most records hold none.
   if (line.find('_') == std::string::npos) return;
   for (const auto& [wrong, right] : kRenamings) ReplaceAllIgnoringCase(line, wrong, right);
+}
+
+// Each renaming is a stage that keeps back what may begin its name, and
+// hands the rest on to the next.
+void RenamingsInPieces::Take(std::string_view piece, std::string& out) {
+  std::string in(piece);
+  for (size_t i = 0; i < kRenamings.size(); ++i) {
+    std::string& kept = kept_[i];
+    kept += in;
+    in.clear();
+    size_t taken = ReplaceInto(kept, kRenamings[i].first, kRenamings[i].second, false, in);
+    kept.erase(0, taken);
+  }
+  out = std::move(in);
+}
+
+void RenamingsInPieces::Finish(std::string& out) {
+  std::string in;
+  for (size_t i = 0; i < kRenamings.size(); ++i) {
+    std::string& kept = kept_[i];
+    kept += in;
+    in.clear();
+    ReplaceInto(kept, kRenamings[i].first, kRenamings[i].second, true, in);
+    kept.clear();
+  }
+  out = std::move(in);
 }
 
 }  // namespace kombiva

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -8,6 +9,21 @@ namespace kombiva {
 // Corrects the register's misspelt and fused column names wherever they
 // stand in the line, in any letter case.
 void ApplyRenamings(std::string& line);
+
+// The renamings of a line that comes in pieces, as a line too long to hold
+// does: the pieces of the output put together are what ApplyRenamings
+// makes of the whole line. What may begin a name is kept back until the
+// next piece shows it, a few bytes at most.
+class RenamingsInPieces {
+ public:
+  // `out` becomes the part of the line that is done.
+  void Take(std::string_view piece, std::string& out);
+  // The line's end: `out` becomes its rest.
+  void Finish(std::string& out);
+
+ private:
+  std::array<std::string, 4> kept_;  // one per renaming
+};
 
 // Replaces every occurrence of `pattern` (upper case ASCII), found from left
 // to right without overlaps and matched without regard to letter case, by

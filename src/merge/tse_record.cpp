@@ -1,5 +1,7 @@
 #include "merge/tse_record.h"
 
+#include "base/line_limit.h"
+#include "merge/errors.h"
 #include "merge/line_fields.h"
 #include "merge/line_file.h"
 #include "merge/renamings.h"
@@ -15,10 +17,12 @@ constexpr int kCertificateField = 10;  // TSE_ZERTIFIKAT_I
 bool EndsRecord(std::string_view physicalLine) { return physicalLine.ends_with(kRecordEnd); }
 
 void JoinRecord(std::string& record, LineSource& importFile) {
+  int64_t firstLine = importFile.LineNumber();
   std::string newRow;
   while (!importFile.AtEnd()) {
     importFile.ReadLine(newRow);
-    record += newRow;
+    if (record.size() + newRow.size() > kLineLimitBytes) throw LineLongerThanLimit(importFile.Name(), firstLine);
+    AppendToLine(record, newRow);
     if (EndsRecord(newRow)) break;
   }
 }

@@ -14,7 +14,8 @@ constexpr std::string_view kRecordEnd = "\";\"\"";
 bool EndsRecord(std::string_view physicalLine);
 
 // Appends the record's further physical lines to `record`, without line
-// ends, up to the one that ends it or the end of the file.
+// ends, up to the one that ends it or the end of the file. A record longer
+// than kLineLimitBytes throws LineTooLong naming the line it begins on.
 void JoinRecord(std::string& record, LineSource& importFile);
 
 // Removes every "-----BEGIN CERTIFICATE-----", in any letter case.

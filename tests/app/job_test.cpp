@@ -12,6 +12,8 @@
 #include "archive/stream.h"
 #include "archive/tar_header.h"
 #include "base/error.h"
+#include "archive_test_util.h"
+#include "base/line_limit.h"
 #include "export_builder.h"
 #include "platform/file_system.h"
 #include "support/test_support.h"
@@ -378,7 +380,7 @@ TEST_F(RunFailureTest, EachFailureNamesItsFile) {
   WriteExport(damaged, {{"businesscases.csv", kBusinessHeader + BusinessRecord(1)}}, true);
   WriteFile(damaged, ReadFile(damaged).substr(0, 520));  // cut inside the entry's data
   EXPECT_EQ(RunExpectingFailure({good, damaged, DayExport(2)}, out), damaged + ": Stream read error");
-  EXPECT_EQ(LastFailureSays(), Says(FailureKind::InputDamaged, damaged));
+  EXPECT_EQ(LastFailureSays(), Says(FailureKind::InputDamaged, damaged, "businesscases.csv"));
 
   std::string badAmount = in + "amount.tgz";
   WriteExport(badAmount, {{"transactions_vat.csv", "Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;BON_ID;UST_SCHLUESSEL;BON_BRUTTO;"
@@ -681,6 +683,7 @@ TEST_F(RunFailureTest, AFailedCopyOfTheTseTarFileNamesFileAndReason) {
 TEST_F(RunFailureTest, AWriteErrorWhileUnpackingNamesReasonAndFileWritten) {
   KOMBIVA_SKIP_WITHOUT_FILE_SIZE_LIMIT();
   std::string input = DayExport(1, {{"lines.csv", std::string(200000, 'x')}});
+  heldBytes = 0;  // the last input's files go into temp2 at once
   std::string message;
   {
     test::FileSizeLimit limit(100000);
@@ -690,13 +693,14 @@ TEST_F(RunFailureTest, AWriteErrorWhileUnpackingNamesReasonAndFileWritten) {
   EXPECT_EQ(LastFailureSays(), Says(FailureKind::DiskFull, work + "temp2/lines.csv"));  // a file size limit is a full medium
 }
 
-// The run's findings, a line each: rule, input (without its folder), text.
+// The run's findings, a line each: severity, rule, input (without its
+// folder), text.
 std::string NotedFindingsOf(const Job& job, const std::string& inputFolder) {
   std::string noted;
   for (const auto* group : job.RunFindings().Groups()) {
     for (const auto& place : group->places) {
-      noted += std::string(check::RuleFor(place.rule).name) + " " + place.file.substr(inputFolder.size()) + ": " +
-               place.text + "\n";
+      noted += std::string(check::SeverityName(group->severity)) + " " + std::string(check::RuleFor(place.rule).name) +
+               " " + place.file.substr(inputFolder.size()) + ": " + place.text + "\n";
     }
   }
   return noted;
@@ -719,12 +723,12 @@ TEST_F(RunTest, RunFindingsNoteWhatTheMergeAcceptsQuietly) {
     Run({first, DayExport(2), copy, empty}, out);
     std::string noted = NotedFindingsOf(*job, in);
     EXPECT_EQ(noted,
-              "input-empty empty.tar: Die Eingabedatei enthält keine Dateien\n"
-              "file-left-out day1.tgz: notes.txt ausgelassen\n"
-              "file-left-out copy.tgz: notes.txt ausgelassen\n"
-              "several-tar-files day1.tgz: Mehrere TAR-Dateien: A.tar übernommen, b.tar nicht\n"
-              "several-tar-files copy.tgz: Mehrere TAR-Dateien: A.tar übernommen, b.tar nicht\n"
-              "input-twice copy.tgz: Gleicher Inhalt wie " + first + "; seine Datensätze stehen doppelt in der Gesamtdatei\n");
+              "note input-empty empty.tar: Die Eingabedatei enthält keine Dateien\n"
+              "note file-left-out day1.tgz: notes.txt ausgelassen\n"
+              "note file-left-out copy.tgz: notes.txt ausgelassen\n"
+              "note several-tar-files day1.tgz: Mehrere TAR-Dateien: A.tar übernommen, b.tar nicht\n"
+              "note several-tar-files copy.tgz: Mehrere TAR-Dateien: A.tar übernommen, b.tar nicht\n"
+              "note input-twice copy.tgz: Gleicher Inhalt wie " + first + "; seine Datensätze stehen doppelt in der Gesamtdatei\n");
   }
 }
 
@@ -755,12 +759,118 @@ TEST_F(RunTest, RunFindingsNoteWhatTheUnpackingAcceptsQuietly) {
     Run({input}, out);
     std::string noted = NotedFindingsOf(*job, in);
     EXPECT_EQ(noted,
-              "input-unterminated odd.tar: Die TAR-Daten enden ohne Endemarke; die Datei ist vielleicht unvollständig\n"
-              "entry-skipped odd.tar: ../x.csv übersprungen\n"
-              "entry-converted odd.tar: link als leere Datei übernommen\n"
-              "ctrl-z-rest odd.tar: businesscases.csv: " + std::to_string(1 + BusinessRecord(2).size()) +
+              "note input-unterminated odd.tar: Die TAR-Daten enden ohne Endemarke; die Datei ist vielleicht unvollständig\n"
+              "note entry-skipped odd.tar: ../x.csv übersprungen\n"
+              "note entry-converted odd.tar: link als leere Datei übernommen\n"
+              "note ctrl-z-rest odd.tar: businesscases.csv: " + std::to_string(1 + BusinessRecord(2).size()) +
                   " Bytes ab dem Strg-Z nicht übernommen\n"
-              "file-left-out odd.tar: link ausgelassen\n");
+              "note file-left-out odd.tar: link ausgelassen\n");
+  }
+}
+
+// The edges of the TAR format in an input, each as the archive layer
+// takes it and the merge then sees it: honoured, or noted where records
+// are lost or something is passed over. Held in memory and in temp alike.
+TEST_F(RunTest, TheEdgesOfAnInputsArchiveAreMergedOrNoted) {
+  using test::DataBlocks;
+  using test::EndMarker;
+  using test::HeaderBlock;
+  const std::string day1 = kBusinessHeader + BusinessRecord(1), day2 = kBusinessHeader + BusinessRecord(2);
+  auto file = [](const std::string& name, const std::string& data) {
+    return HeaderBlock(name, '0', static_cast<int64_t>(data.size())) + DataBlocks(data);
+  };
+  struct Case {
+    const char* what;
+    std::string archive;
+    std::string merged;  // businesscases.csv of the total file
+    std::string noted;
+  };
+  const Case cases[] = {
+      {"a GNU long name", test::GnuLongNameEntry('L', "businesscases.csv") + file("@LongLink-decoy", day1) + EndMarker(),
+       day1, ""},
+      {"a pax path over a decoy name",
+       test::PaxHeaderEntry(test::PaxRecord("path", "businesscases.csv")) + file("zz_decoy.csv", day1) + EndMarker(),
+       day1, ""},
+      {"a ustar prefix: an older file in a folder",
+       file("businesscases.csv", day1) + test::UstarHeader("old_folder", "businesscases.csv", static_cast<int64_t>(day2.size())) +
+           DataBlocks(day2) + EndMarker(),
+       day1,
+       "warning file-left-out in.tar: old_folder/businesscases.csv ausgelassen: liegt in einem Ordner; seine "
+       "Datensätze fehlen in der Gesamtdatei\n"
+       "note file-left-out in.tar: Ordner old_folder mit seinem Inhalt ausgelassen\n"},
+      {"another archive behind the end marker", file("businesscases.csv", day1) + EndMarker() + file("lines.csv", "l") + EndMarker(),
+       day1, "warning data-after-end in.tar: Hinter der Endemarke stehen weitere TAR-Einträge; sie fehlen in der Gesamtdatei\n"},
+      {"bytes behind the end marker", file("businesscases.csv", day1) + EndMarker() + "rest",
+       day1, "note data-after-end in.tar: Hinter der Endemarke stehen weitere Daten; sie wurden nicht übernommen\n"},
+      {"a later entry of the same name",
+       file("businesscases.csv", day1) + file("BUSINESSCASES.CSV", day2) + file("notes.txt", "a") + file("./notes.txt", "b") +
+           EndMarker(),
+       day2,
+       "note file-left-out in.tar: notes.txt ausgelassen\n"
+       "warning entry-replaced in.tar: BUSINESSCASES.CSV ersetzt den früheren Eintrag businesscases.csv gleichen Namens\n"
+       "note entry-replaced in.tar: ./notes.txt ersetzt den früheren Eintrag notes.txt gleichen Namens\n"},
+      {"a base-256 size", test::Base256Header("businesscases.csv", static_cast<int64_t>(day1.size())) + DataBlocks(day1) +
+                              EndMarker(),
+       day1, ""},
+      {"names that Windows refuses", file("CON", "c") + file("sub/a:b.csv", "x") + file("businesscases.csv", day1) + EndMarker(),
+       day1,
+       "note entry-skipped in.tar: CON übersprungen: unter Windows unzulässiger Name\n"
+       "note entry-skipped in.tar: sub/a:b.csv übersprungen: unter Windows unzulässiger Name\n"},
+  };
+  std::string input = in + "in.tar";
+  for (size_t held : kHeldBothWays) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (held ? ", held" : ", in temp"));
+      heldBytes = held;
+      WriteFile(input, c.archive);
+      Run({input}, out);
+      EXPECT_EQ(TarEntry(out, "businesscases.csv"), c.merged);
+      EXPECT_EQ(NotedFindingsOf(*job, in), c.noted);
+    }
+  }
+}
+
+// Where an input's archive can't be read as it stands, or a line can't be
+// held, the run fails with the kind of the failure and what it concerns.
+TEST_F(RunFailureTest, EdgesThatWouldLoseRecordsFailTheRun) {
+  using test::DataBlocks;
+  using test::EndMarker;
+  using test::HeaderBlock;
+  const std::string day1 = kBusinessHeader + BusinessRecord(1);
+  auto file = [](const std::string& name, const std::string& data) {
+    return HeaderBlock(name, '0', static_cast<int64_t>(data.size())) + DataBlocks(data);
+  };
+  const std::string vatHeader = "Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;BON_ID;UST_SCHLUESSEL;BON_BRUTTO;BON_NETTO;BON_UST\r\n";
+  const std::string longVatLine = "K1;D;1;7;1;10.00;8.40;1.60;" + std::string(kLineLimitBytes, 'v') + "\r\n";
+  std::string input = in + "in.tar";
+  struct Case {
+    const char* what;
+    std::string archive;
+    std::string message;  // after "<input>: " where it doesn't name the input
+    std::string says;
+  };
+  const Case cases[] = {
+      {"a header without a name", file("businesscases.csv", day1) + HeaderBlock("", '0', 0) + file("lines.csv", "l") + EndMarker(),
+       "TAR archive " + input + " is damaged: a header without a name at byte 1024.", Says(FailureKind::InputDamaged, input)},
+      {"a sparse file", file("businesscases.csv", day1) + HeaderBlock("lines.csv", 'S', 1) + DataBlocks("s") + EndMarker(),
+       "TAR archive " + input + " holds the sparse file \"lines.csv\", which Kombiva does not unpack.",
+       Says(FailureKind::InputDamaged, input, "lines.csv")},
+      {"a long name with no entry after it", file("businesscases.csv", day1) + test::GnuLongNameEntry('L', "x.csv") + EndMarker(),
+       "TAR archive " + input + " is damaged: a long name or pax header with no entry after it at byte 1024.",
+       Says(FailureKind::InputDamaged, input)},
+      {"a line of transactions_vat.csv beyond the limit",
+       file("transactions_vat.csv", vatHeader + longVatLine) + EndMarker(),
+       input + ": " + work + "temp" + platform::kPathSeparator + "transactions_vat.csv, line 2: line longer than 16 MiB",
+       Says(FailureKind::LineTooLong, input, "transactions_vat.csv", 2)},
+  };
+  for (size_t held : kHeldBothWays) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (held ? ", held" : ", in temp"));
+      heldBytes = held;
+      WriteFile(input, c.archive);
+      EXPECT_EQ(RunExpectingFailure({input}, out), c.message);
+      EXPECT_EQ(LastFailureSays(), c.says);
+    }
   }
 }
 

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "archive/tar_archive.h"
+#include "archive/tar_entry_walk.h"
 #include "base/error.h"
 #include "archive/tar_header.h"
 #include "archive/tar_writer.h"
@@ -14,10 +15,10 @@
 
 namespace kombiva::test {
 
-std::string WriterArchive(const std::vector<TarEntry>& entries) {
+std::string WriterArchive(const std::vector<ArchiveFile>& entries) {
   MemoryStream archive;
   TTarWriter writer(archive);
-  for (const TarEntry& entry : entries) {
+  for (const ArchiveFile& entry : entries) {
     MemoryStream data(entry.data);
     writer.AddStream(data, entry.name, TDateTime{std::chrono::seconds{1700000000}});
   }
@@ -35,6 +36,46 @@ std::string HeaderBlock(const std::string& name, char typeflag, int64_t size) {
   header.typeflag = typeflag;
   OctalN(HeaderChecksum(header), header.chksum);
   return std::string(reinterpret_cast<const char*>(&header), sizeof header);
+}
+
+std::string WithBlockChecksum(std::string block) {
+  std::fill(block.begin() + 148, block.begin() + 156, ' ');
+  uint32_t sum = 0;
+  for (char c : block) sum += static_cast<unsigned char>(c);
+  TarHeader header;
+  std::copy(block.begin(), block.end(), reinterpret_cast<char*>(&header));
+  OctalN(sum, header.chksum);
+  return std::string(reinterpret_cast<const char*>(&header), sizeof header);
+}
+
+std::string UstarHeader(const std::string& prefix, const std::string& name, int64_t size) {
+  std::string block = HeaderBlock(name, '0', size);
+  block.replace(257, 8, std::string("ustar\0" "00", 8));
+  block.replace(345, prefix.size(), prefix);
+  return WithBlockChecksum(block);
+}
+
+std::string Base256Header(const std::string& name, int64_t size) {
+  std::string block = HeaderBlock(name, '0', 0);
+  block[124] = '\x80';
+  for (int i = 0; i < 11; ++i) block[135 - i] = i < 8 ? static_cast<char>((size >> (8 * i)) & 0xFF) : '\0';
+  return WithBlockChecksum(block);
+}
+
+std::string GnuLongNameEntry(char typeflag, const std::string& name) {
+  return HeaderBlock("././@LongLink", typeflag, static_cast<int64_t>(name.size() + 1)) + DataBlocks(name + '\0');
+}
+
+std::string PaxRecord(const std::string& key, const std::string& value) {
+  std::string body = " " + key + "=" + value + "\n";
+  // The length counts its own digits.
+  size_t length = body.size() + 1;
+  while (std::to_string(length).size() + body.size() != length) ++length;
+  return std::to_string(length) + body;
+}
+
+std::string PaxHeaderEntry(const std::string& records, char typeflag) {
+  return HeaderBlock("PaxHeader/entry", typeflag, static_cast<int64_t>(records.size())) + DataBlocks(records);
 }
 
 std::string DataBlocks(const std::string& data) {
@@ -72,6 +113,28 @@ std::string ReaderListing(const std::string& archive) {
     reader.ReadFile(data);
     listing += DirRec.Name + "|" + std::to_string(DirRec.Size) + "|" + TypeCharacter(DirRec.FileType) + "|" +
                (DirRec.ChecksumOK ? "ok" : "bad") + "|" + data.Bytes() + "\n";
+  }
+  return listing;
+}
+
+std::string WalkListing(const std::string& archive) {
+  static const char* const kEnds[] = {"empty", "end marker", "end of data", "not an archive"};
+  static const char* const kBehind[] = {"", ", data behind it", ", headers behind it"};
+  MemoryStream stream(archive);
+  TarEntryWalk walk(stream, "in.tar");
+  TTarDirRec entry;
+  std::string listing;
+  try {
+    while (walk.Next(entry)) {
+      MemoryStream data;
+      walk.ReadData(data);
+      listing += entry.Name + "|" + std::to_string(entry.Size) + "|" + TypeCharacter(entry.FileType) + "|" +
+                 entry.LinkName + "|" + data.Bytes() + "\n";
+    }
+    listing += kEnds[static_cast<int>(walk.End())];
+    if (walk.End() == ArchiveEnd::EndMarker) listing += kBehind[static_cast<int>(walk.LookBehindEnd())];
+  } catch (const Error& error) {
+    listing += std::string("failed: ") + error.what();
   }
   return listing;
 }

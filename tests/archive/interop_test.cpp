@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <charconv>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -8,6 +7,9 @@
 
 #include "archive/create_tar_archive.h"
 #include "archive/extract_gzip.h"
+#include "archive/stream.h"
+#include "archive/tar_entry_walk.h"
+#include "platform/file.h"
 #include "archive_test_util.h"
 #include "platform/file_system.h"
 #include "support/test_support.h"
@@ -99,42 +101,44 @@ TEST(InteropTest, RealReadersListAndExtractTheTotalFileAsWritten) {
   EXPECT_EQ(details.substr(0, details.find('\n')), "big.csv 300000 1700000000 0o100777 0 0 0 '' ''");
 }
 
-// Whether the bytes are pax extended header records: "<length> key=value\n"
-// each, the length counting the whole record.
-bool ArePaxRecords(const std::string& content) {
-  size_t position = 0;
-  while (position < content.size()) {
-    size_t length = 0;
-    auto [end, error] = std::from_chars(content.data() + position, content.data() + content.size(), length);
-    if (error != std::errc() || *end != ' ' || length == 0 || position + length > content.size()) return false;
-    std::string record = content.substr(position, length);
-    if (record.back() != '\n' || record.find('=') == std::string::npos) return false;
-    position += length;
+// Python's tarfile as the reference reader: each member as
+// "name|size|type", directories without their trailing "/", the old type
+// NUL of a regular file as "0".
+constexpr const char* kPythonMembers =
+    "import sys, tarfile\n"
+    "for m in tarfile.open(sys.argv[1]):\n"
+    "    kind = b'0' if m.type == b'\\0' else m.type\n"
+    "    sys.stdout.buffer.write(b'%s|%d|%s\\n' % (m.name.encode('utf-8', 'surrogateescape'), m.size, kind))\n";
+
+// The entry walk's listing in the same form.
+std::string WalkMembers(const std::string& archive) {
+  platform::File file(archive, platform::File::Mode::Read);
+  FileStream stream(file);
+  TarEntryWalk walk(stream, archive);
+  TTarDirRec entry;
+  std::string members;
+  while (walk.Next(entry)) {
+    std::string name = entry.Name;
+    if (entry.FileType == TFileType::ftDirectory) {
+      while (name.size() > 1 && name.back() == '/') name.pop_back();
+    }
+    members += name + "|" + std::to_string(entry.Size) + "|" + TypeCharacter(entry.FileType) + "\n";
   }
-  return position > 0;
+  return members;
 }
 
-// Pax extended headers carry access times; they are shown as a mark once
-// they have the form of pax records.
-std::string TreeWithPaxMarked(const std::string& folder) {
-  return TreeListing(folder, [](const std::string& path, const std::string& content) {
-    if (path.find("PaxHeader") == std::string::npos) return content;
-    return ArePaxRecords(content) ? std::string("(pax records)") : content;
-  });
-}
-
-// Archives of other writers, each compressed and plain, unpacked. Their long
-// names, ustar prefixes and pax headers come out as the reader sees them:
-// a long-name entry is a file named @LongLink holding the name, a prefix is
-// dropped, a pax header is a file of its own.
-TEST(InteropTest, ArchivesOfOtherWritersUnpackAsTheirHeadersSay) {
-  if (auto missing = MissingTools({"tar", "gzip", "python3"}); !missing.empty()) {
+// Archives of GNU tar, bsdtar and Python's tarfile in their formats, with
+// long, non-ASCII and prefix-split names: the entry walk lists what Python's
+// tarfile lists, and the unpacking gives the files it extracts, from the
+// plain archive and from the compressed one alike.
+TEST(InteropTest, ArchivesOfOtherWritersReadAsPythonsTarfileReadsThem) {
+  if (auto missing = MissingTools({"tar", "bsdtar", "gzip", "python3"}); !missing.empty()) {
     GTEST_SKIP() << "writers missing:" << missing;
   }
   ScratchFolder folder;
   std::string source = folder / "src/";
   const std::string longName = std::string(110, 'l') + ".csv";
-  const std::string deepName = "deep/deeper/deepest/" + std::string(90, 'd') + ".csv";
+  const std::string deepName = "deep/deeper/deepest/" + std::string(90, 'd') + ".csv";  // prefix and name for ustar
   platform::CreateFolders(source + "sub");
   platform::CreateFolders(source + "deep/deeper/deepest");
   WriteFile(source + "a.csv", "hello");
@@ -143,23 +147,8 @@ TEST(InteropTest, ArchivesOfOtherWritersUnpackAsTheirHeadersSay) {
   WriteFile(source + longName, "long");
   WriteFile(source + deepName, "deep");
 
-  // Expected lines, sorted by path as TreeListing sorts.
-  const std::string aCsv = "a.csv=hello\n";
-  const std::string subTree = "sub/\nsub/b.csv=" + std::string(700, 'b') + "\n";
-  const std::string umlaut = "\xC3\x9C" "ber.csv=\xC3\xBC\n";
-  const std::string deepFolders = "deep/\ndeep/deeper/\ndeep/deeper/deepest/\n";
-  const std::string cutDeep = deepName.substr(0, 100) + "=deep\n";  // the name field holds 100 bytes
-  const std::string cutLong = longName.substr(0, 100) + "=long\n";
-  const std::string lastLongLink = "@LongLink=" + deepName + '\0' + "\n";
-  const std::string pax = "=(pax records)\n";
-  const std::string gnuPaxHeaders = "PaxHeaders/\nPaxHeaders/a.csv" + pax + "PaxHeaders/" + longName.substr(0, 87) +
-                                    pax + "PaxHeaders/sub" + pax + "PaxHeaders/\xC3\x9C" "ber.csv" + pax;
-  struct Writer {
-    std::string what;
-    std::string command;  // $ stands for the archive path
-    std::string tree;
-  };
-  const std::string all = "a.csv sub \xC3\x9C" "ber.csv " + longName + " " + deepName;
+  const std::string all = "a.csv sub \xC3\x9C" "ber.csv " + longName + " deep";
+  const std::string short100 = "a.csv sub \xC3\x9C" "ber.csv deep";  // what ustar and v7 can hold
   const std::string python =
       "import sys, tarfile\n"
       "with tarfile.open(sys.argv[1], 'w', format=getattr(tarfile, sys.argv[2])) as t:\n"
@@ -167,37 +156,52 @@ TEST(InteropTest, ArchivesOfOtherWritersUnpackAsTheirHeadersSay) {
   auto gnuTar = [&](const std::string& format, const std::string& names) {
     return "tar --format=" + format + " -cf $ -C " + ShellQuote(source) + " " + names;
   };
+  auto bsdtar = [&](const std::string& format, const std::string& names) {
+    return "cd " + ShellQuote(source) + " && bsdtar " + format + " -cf $ " + names;
+  };
   auto pythonWriter = [&](const std::string& format, const std::string& names) {
     return "cd " + ShellQuote(source) + " && python3 -c " + ShellQuote(python) + " $ " + format + " " + names;
   };
+  struct Writer {
+    std::string what;
+    std::string command;  // $ stands for the archive path
+  };
   const Writer writers[] = {
-      {"GNU tar, gnu", gnuTar("gnu", all), lastLongLink + aCsv + deepFolders + cutDeep + cutLong + subTree + umlaut},
-      {"GNU tar, ustar", gnuTar("ustar", "a.csv sub \xC3\x9C" "ber.csv " + deepName),
-       aCsv + deepName.substr(20) + "=deep\n" + subTree + umlaut},  // the prefix deep/deeper/deepest is dropped
-      {"GNU tar, pax", gnuTar("pax", all),
-       gnuPaxHeaders + aCsv + deepFolders + "deep/deeper/deepest/PaxHeaders/\ndeep/deeper/deepest/PaxHeaders/" +
-           std::string(69, 'd') + pax + cutDeep + cutLong + "sub/\nsub/PaxHeaders/\nsub/PaxHeaders/b.csv" + pax +
-           "sub/b.csv=" + std::string(700, 'b') + "\n" + umlaut},
-      {"GNU tar, v7", gnuTar("v7", "a.csv sub \xC3\x9C" "ber.csv"), aCsv + subTree + umlaut},
-      {"Python, gnu", pythonWriter("GNU_FORMAT", all),
-       lastLongLink + aCsv + deepFolders + cutDeep + cutLong + subTree + umlaut},
-      // The name field of a non-ASCII name holds "?" in its place.
-      {"Python, pax", pythonWriter("PAX_FORMAT", all),
-       "?ber.csv=\xC3\xBC\n@PaxHeader" + pax + aCsv + deepFolders + cutDeep + cutLong + subTree},
+      {"GNU tar, gnu", gnuTar("gnu", all)},
+      {"GNU tar, oldgnu", gnuTar("oldgnu", all)},
+      {"GNU tar, ustar", gnuTar("ustar", short100)},
+      {"GNU tar, pax", gnuTar("pax", all)},
+      {"GNU tar, v7", gnuTar("v7", "a.csv sub \xC3\x9C" "ber.csv")},
+      {"bsdtar", bsdtar("", all)},
+      {"bsdtar, pax", bsdtar("--format=pax", all)},
+      {"bsdtar, ustar", bsdtar("--format=ustar", short100)},
+      {"bsdtar, gnutar", bsdtar("--format=gnutar", all)},
+      {"Python, gnu", pythonWriter("GNU_FORMAT", all)},
+      {"Python, ustar", pythonWriter("USTAR_FORMAT", short100)},
+      {"Python, pax", pythonWriter("PAX_FORMAT", all)},
   };
   for (const Writer& writer : writers) {
+    SCOPED_TRACE(writer.what);
     std::string archive = folder / "archive.tar";
     std::string command = writer.command;
     command.replace(command.find('$'), 1, ShellQuote(archive));
     auto written = RunCommand(command);
-    ASSERT_EQ(written.exitCode, 0) << writer.what << ": " << written.output;
+    ASSERT_EQ(written.exitCode, 0) << written.output;
     RunCommand("gzip -c " + ShellQuote(archive) + " > " + ShellQuote(folder / "archive.tgz"));
+    std::string members = Python(kPythonMembers, {archive});
+    EXPECT_NE(members.find("a.csv|5|0\n"), std::string::npos) << members;
+    EXPECT_EQ(WalkMembers(archive), members);
+
+    std::string extracted = folder / "python/";
+    platform::CreateFolders(extracted);
+    Python(kPythonExtract, {archive, extracted});
     for (std::string input : {"archive.tar", "archive.tgz"}) {
       std::string target = folder / "out-" + input + "/";
       ExtractGZip(folder / input, target);
-      EXPECT_EQ(TreeWithPaxMarked(target), writer.tree) << writer.what << ", " << input;
+      EXPECT_EQ(TreeListing(target), TreeListing(extracted)) << input;
       std::filesystem::remove_all(target);
     }
+    std::filesystem::remove_all(extracted);
   }
 }
 

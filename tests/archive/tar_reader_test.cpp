@@ -87,11 +87,23 @@ TEST(TarReaderTest, AWrongChecksumIsReportedButChangesNothingElse) {
 }
 
 // A ustar writer splits a long path into prefix (offset 345) and name; the
-// reader looks at the name alone.
-TEST(TarReaderTest, APosixPrefixIsIgnored) {
-  std::string header = HeaderBlock("lines.csv", '0', 2);
-  header.replace(345, 11, "some/folder");
-  EXPECT_EQ(ReaderListing(header + DataBlocks("ll") + EndMarker()), "lines.csv|2|0|ok|ll\n");
+// reader joins them. Old GNU headers ("ustar  ") keep times there instead.
+TEST(TarReaderTest, APosixPrefixComesBeforeTheName) {
+  std::string gnu = HeaderBlock("lines.csv", '0', 2);
+  gnu.replace(345, 12, "14524770400 ");
+  EXPECT_EQ(ReaderListing(test::WithBlockChecksum(gnu) + DataBlocks("ll") + EndMarker()), "lines.csv|2|0|bad|ll\n");
+  EXPECT_EQ(ReaderListing(test::UstarHeader("some/folder", "lines.csv", 2) + DataBlocks("ll") + EndMarker()),
+            "some/folder/lines.csv|2|0|bad|ll\n");
+}
+
+// GNU tar writes sizes of 8 GiB and more in base 256.
+TEST(TarReaderTest, ABase256SizeIsRead) {
+  EXPECT_EQ(ReaderListing(test::Base256Header("big.csv", 600) + DataBlocks(std::string(600, 'b')) + EndMarker()),
+            "big.csv|600|0|ok|" + std::string(600, 'b') + "\n");
+  char field[12] = {'\x80', 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0};
+  EXPECT_EQ(ExtractNumber64(field), int64_t{2} << 24);
+  std::fill(field, field + 12, '\xFF');
+  EXPECT_EQ(ExtractNumber64(field), -1);
 }
 
 // GNU tar puts a long name in an entry of type L before the real one.

@@ -29,7 +29,7 @@ TEST(TarWriterTest, ArchiveSizeIsHeadersPlusWholeDataBlocksPlusTheEndMarker) {
       {{1, 600}, 3584},
   };
   for (const Case& c : cases) {
-    std::vector<test::TarEntry> entries;
+    std::vector<test::ArchiveFile> entries;
     for (size_t size : c.sizes) entries.push_back({"f" + std::to_string(entries.size()), std::string(size, 'x')});
     std::string archive = WriterArchive(entries);
     EXPECT_EQ(archive.size(), c.archiveSize) << c.sizes.size();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "archive/extract_gzip.h"
+#include "archive/held_unpack_target.h"
 #include "archive/stream.h"
 #include "archive/tar_header.h"
 #include "archive/tar_unpacking.h"
@@ -163,8 +164,8 @@ TEST(UntrustedInputTest, HostileNamesCreateNothingOutsideTheTargetFolder) {
                            file("..", "5") + file("ok", "6") + EndMarker(),
        "ok=6\n", "no error"},
       {"absolute and drive names", file("/abs", "1") + file("\\back", "2") + file("C:\\drive", "3") + file("C:rel", "4") + EndMarker(),
-       "C:/\nC:/drive=3\nC:rel=4\nabs=1\nback=2\n", "no error"},
-      {"a NUL in a name", file(std::string("nul\0../../x", 11), "1") + EndMarker(), "nul=1\n", "no error"},
+       "abs=1\nback=2\n", "no error"},
+      {"a NUL in a name", file(std::string("nu\0../../x", 10), "1") + EndMarker(), "nu=1\n", "no error"},
       {"a symbolic link, then an entry through it", HeaderBlock("link", '2', 0) + file("link/x", "1") + EndMarker(),
        "link=\n", "Unable to create file \"OUT/link/x\": Not a directory"},
       {"a hard link", HeaderBlock("hard", '1', 0) + file("hard", "1") + EndMarker(), "hard=1\n", "no error"},
@@ -185,6 +186,38 @@ TEST(UntrustedInputTest, HostileNamesCreateNothingOutsideTheTargetFolder) {
   }
 }
 
+// Names that Windows refuses, or takes for a device, are skipped on every
+// system, held in memory or unpacked into the folder alike; nothing is
+// created for them, and the entries beside them are unpacked.
+TEST(UntrustedInputTest, NamesThatWindowsRefusesAreSkippedOnEverySystem) {
+  const std::vector<std::string> refused = {
+      "CON", "con.txt", "sub/PRN.csv", "Aux", "NUL.tar.gz", "CONIN$", "conout$.csv", "COM0", "com9.csv", "LPT1",
+      "COM\xC2\xB9", "lpt\xC2\xB3.txt", "con .txt", "ends.", "ends ", "dir./x.csv", "a<b", "a>b", "a:b", "a\"b",
+      "a|b", "a?b", "a*b", "ctrl\x01", "ctrl\x1F", "\\\\?\\C:\\x.csv", "\\\\.\\COM1"};
+  const std::string kept[] = {"CONSOLE.csv", "COM10.csv", "LPT.csv", "aux_file.csv", "x.con", "nul_x", "sub/a.csv"};
+  std::string archive;
+  for (const std::string& name : refused) archive += HeaderBlock(name, '0', 1) + DataBlocks("r");
+  for (const std::string& name : kept) archive += HeaderBlock(name, '0', 1) + DataBlocks("k");
+  archive += EndMarker();
+  for (size_t budget : {size_t{0}, size_t{1} << 20}) {
+    SCOPED_TRACE(budget);
+    ScratchFolder folder;
+    WriteFile(folder / "input", archive);
+    std::string memory;
+    HeldUnpackTarget target(folder / "out/", memory, budget);
+    UnpackOptions options;
+    size_t skipped = 0;
+    options.observer.entryDone = [&](const UnpackedEntry& entry) {
+      if (entry.outcome == EntryOutcome::SkippedWindowsName) ++skipped;
+    };
+    ExtractGZip(folder / "input", target, options);
+    EXPECT_EQ(skipped, refused.size());
+    for (const auto& file : target.Held()) WriteFile(folder / "out/" + std::string(file.name), std::string(file.content));
+    EXPECT_EQ(TreeListing(folder / "out"), "COM10.csv=k\nCONSOLE.csv=k\nLPT.csv=k\naux_file.csv=k\nnul_x=k\nsub/\n"
+                                           "sub/a.csv=k\nx.con=k\n");
+  }
+}
+
 // The layout of an archive: where each entry's header, data and padding lie.
 struct Layout {
   struct Entry {
@@ -195,7 +228,7 @@ struct Layout {
   size_t end;  // where the end marker begins
 };
 
-Layout LayoutOf(const std::vector<test::TarEntry>& entries) {
+Layout LayoutOf(const std::vector<test::ArchiveFile>& entries) {
   Layout layout;
   size_t at = 0;
   for (const auto& entry : entries) {
@@ -224,7 +257,7 @@ std::pair<std::string, std::string> ExpectedForCut(const Layout& layout, size_t 
 }
 
 TEST(UntrustedInputTest, ACutAnywhereGivesTheOutcomeOfItsPosition) {
-  std::vector<test::TarEntry> entries = {{"a.csv", "first;line\r\n"}, {"b.csv", std::string(1024, 'b')},
+  std::vector<test::ArchiveFile> entries = {{"a.csv", "first;line\r\n"}, {"b.csv", std::string(1024, 'b')},
                                          {"c.csv", ""}, {"d.csv", std::string(1300, 'd')}};
   std::string archive = WriterArchive(entries);
   Layout layout = LayoutOf(entries);
@@ -254,17 +287,19 @@ TEST(UntrustedInputTest, TheObserverHearsOfEveryEntryAndTheEnd) {
                         HeaderBlock("a.csv", '0', 1) + DataBlocks("a");
   std::string heard;
   UnpackOptions options;
-  options.observer.entryDone = [&](const TTarDirRec& DirRec, EntryOutcome outcome) {
-    heard += DirRec.Name + ":" + std::to_string(static_cast<int>(outcome)) + " ";
+  options.observer.entryDone = [&](const UnpackedEntry& entry) {
+    heard += entry.record.Name + ">" + entry.path + ":" + std::to_string(static_cast<int>(entry.outcome)) + " ";
   };
-  options.observer.archiveEnded = [&](ArchiveEnd end) { heard += "end:" + std::to_string(static_cast<int>(end)); };
+  options.observer.archiveEnded = [&](ArchiveEnd end, BehindEnd behind) {
+    heard += "end:" + std::to_string(static_cast<int>(end)) + "/" + std::to_string(static_cast<int>(behind));
+  };
   ScratchFolder folder;
   EXPECT_EQ(Unpack(folder, archive, options), "no error");
-  EXPECT_EQ(heard, "../x:2 d/:1 a.csv:0 end:2");
+  EXPECT_EQ(heard, "../x>x:2 d/>d:1 a.csv>a.csv:0 end:2/0");
   heard.clear();
   ScratchFolder again;
-  EXPECT_EQ(Unpack(again, archive + EndMarker(), options), "no error");
-  EXPECT_EQ(heard, "../x:2 d/:1 a.csv:0 end:1");
+  EXPECT_EQ(Unpack(again, archive + EndMarker() + HeaderBlock(".//b.csv", '0', 0) + EndMarker(), options), "no error");
+  EXPECT_EQ(heard, "../x>x:2 d/>d:1 a.csv>a.csv:0 end:1/2");
 }
 
 }  // namespace

@@ -106,6 +106,35 @@ TEST(TableCheckerTest, LineEndsAreFoundWhereverThePiecesAreCut) {
   }
 }
 
+// A rule whose cases weigh differently: each case is counted, grouped and
+// shown at its own severity, the rule's where it says none.
+TEST(FindingsTest, AFindingOfItsOwnSeverityIsCountedGroupedAndShownAtIt) {
+  Findings findings;
+  findings.Add({RuleId::FileLeftOut, "a.tgz", 0, 0, "notes.txt ausgelassen"});
+  findings.Add({RuleId::FileLeftOut, "a.tgz", 0, 0, "sub/lines.csv ausgelassen", Severity::Warning});
+  findings.Add({RuleId::FileLeftOut, "b.tgz", 0, 0, "x ausgelassen", Severity::Note});
+  findings.Add({RuleId::TableMissing, "vat.csv", 0, 0, "fehlt"});
+  EXPECT_EQ(findings.Count(Severity::Warning), 2);
+  EXPECT_EQ(findings.Count(Severity::Note), 2);
+  EXPECT_EQ(FindingsAsText(findings),
+            "Warnung [table-missing] Tabelle der index.xml fehlt: 1\n"
+            "  vat.csv: fehlt\n"
+            "Warnung [file-left-out] Datei gehört nicht zum Export und wurde ausgelassen: 1\n"
+            "  a.tgz: sub/lines.csv ausgelassen\n"
+            "Hinweis [file-left-out] Datei gehört nicht zum Export und wurde ausgelassen: 2\n"
+            "  a.tgz: notes.txt ausgelassen\n"
+            "  b.tgz: x ausgelassen\n");
+  std::string json = FindingsAsJson(findings);
+  EXPECT_NE(json.find("{\"rule\": \"file-left-out\", \"severity\": \"warning\", \"count\": 1}"), std::string::npos);
+  EXPECT_NE(json.find("{\"rule\": \"file-left-out\", \"severity\": \"note\", \"count\": 2}"), std::string::npos);
+
+  Findings more;
+  more.Add(findings);
+  more.AddUnlisted(RuleId::FileLeftOut, 3);
+  EXPECT_EQ(more.Count(Severity::Warning), 2);
+  EXPECT_EQ(more.Count(Severity::Note), 5);
+}
+
 // Checks a crafted total file with a doubled closing and an undeclared file.
 class ReportTest : public ::testing::Test {
  protected:

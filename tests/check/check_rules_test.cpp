@@ -3,6 +3,8 @@
 #include <functional>
 
 #include "archive/stream.h"
+#include "archive_test_util.h"
+#include "base/error.h"
 #include "check/builtin_index.h"
 #include "check/total_file_check.h"
 #include "crafted_total.h"
@@ -166,6 +168,53 @@ TEST(CheckRulesTest, ReadsGnuTarPaxFilesInAnyEntryOrder) {
   ASSERT_EQ(made.exitCode, 0) << made.output;
   ASSERT_NE(test::ReadFile(tar).find("PaxHeaders"), std::string::npos);
   EXPECT_EQ(Listing(check::CheckTotalFile(tar).findings), Expect("closing-gap", kClosings, 3, 3));
+}
+
+// The check reads a total file's entries as the unpacking reads an input's.
+TEST(CheckRulesTest, EntriesAreReadAsTheUnpackingReadsThem) {
+  using test::DataBlocks;
+  using test::EndMarker;
+  auto file = [](const std::string& name, const std::string& data) {
+    return test::HeaderBlock(name, '0', static_cast<int64_t>(data.size())) + DataBlocks(data);
+  };
+  std::string good = CraftedTotal().TarBytes();
+  std::string entries = good.substr(0, good.size() - EndMarker().size());
+  CraftedTotal withoutLines;
+  std::string lines = withoutLines.files.at("lines.csv");
+  withoutLines.files.erase("lines.csv");
+  std::string others = withoutLines.TarBytes();
+  others.resize(others.size() - EndMarker().size());
+  const std::string broken = "Z_KASSE_ID;broken\r\n";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string expected;  // the findings' Listing, or the failure
+  };
+  const Case cases[] = {
+      {"a pax path over a decoy name",
+       others + test::PaxHeaderEntry(test::PaxRecord("path", "lines.csv")) + file("zz_decoy.csv", lines) + EndMarker(), ""},
+      {"a table in a ustar prefix's folder",
+       entries + test::UstarHeader("old_folder", "lines.csv", static_cast<int64_t>(broken.size())) + DataBlocks(broken) +
+           EndMarker(),
+       Expect("table-undeclared", "old_folder/lines.csv", 0, 0)},
+      {"another archive behind the end marker", good + file("lines.csv", broken) + EndMarker(),
+       Expect("data-after-end", "Gesamtdatei.tar", 0, 0)},
+      {"a header without a name before a broken table",
+       entries + test::HeaderBlock("", '0', 0) + file("lines.csv", broken) + EndMarker(),
+       "TAR archive Gesamtdatei.tar is damaged: a header without a name at byte " + std::to_string(entries.size()) + "."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      EXPECT_EQ(Listing(CheckBytes(c.bytes).findings), c.expected);
+    } catch (const Error& failure) {
+      EXPECT_EQ(failure.what(), c.expected);
+    }
+  }
+  CheckResult behind = CheckBytes(good + file("lines.csv", broken) + EndMarker());
+  auto groups = behind.findings.Groups();
+  ASSERT_EQ(groups.size(), 1u);
+  EXPECT_EQ(groups[0]->severity, check::Severity::Warning);
 }
 
 TEST(CheckRulesTest, ARuleFiringOftenKeepsItsFirstHundredPlacesAndItsCount) {

@@ -2,36 +2,27 @@
 
 #include <string>
 
+#include "base/error.h"
 #include "merge/certificate.h"
-#include "platform/file_system.h"
-#include "support/test_support.h"
 
 namespace kombiva {
 namespace {
-
-using test::WriteFile;
 
 const std::string kHeader = "Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;TSE_ID;TSE_SERIAL;TSE_SIG_ALGO;TSE_ZEITFORMAT;"
                             "TSE_PD_ENCODING;TSE_PUBLIC_KEY;TSE_ZERTIFIKAT_I;TSE_ZERTIFIKAT_II\r\n";
 const std::string kFront = "K1;2026-01-02;1;1;\"S\";\"ecdsa\";\"utcTime\";\"UTF-8\";\"QUJD\";";
 
-// The run hands over the tse.csv that it unpacked into the temp2 folder.
+// The run hands over the last input's tse.csv, held in memory or in temp2.
 class CertificateTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    context.paths = WorkingPathsIn(base / "work/");
-    context.TSE_ZERTIFIKAT_new = "OLD";
-    platform::CreateFolders(context.paths.temp2);
-  }
-
   std::string ValueFor(const std::string& tse) {
     context.TSE_ZERTIFIKAT_new = "OLD";
-    WriteFile(context.paths.temp2 + "tse.csv", tse);
-    GetLastCertificate(context.paths.temp2 + "tse.csv", context);
+    LineFile tseFile;
+    tseFile.OpenRead("tse.csv", tse);
+    GetLastCertificate(tseFile, context);
     return context.TSE_ZERTIFIKAT_new;
   }
 
-  test::ScratchFolder base;
   MergeContext context;
 };
 
@@ -67,16 +58,16 @@ TEST_F(CertificateTest, TakesTheLastRecordBehindItsNinthSemicolon) {
   }
 }
 
-TEST_F(CertificateTest, ValueStaysWithoutATseCsv) {
-  GetLastCertificate(context.paths.temp2 + "tse.csv", context);
-  EXPECT_EQ(context.TSE_ZERTIFIKAT_new, "OLD");
-}
-
-// Found regardless of letter case, like one an earlier run left behind.
-TEST_F(CertificateTest, ATseCsvInOtherLetterCaseIsRead) {
-  WriteFile(context.paths.temp2 + "TSE.CSV", kHeader + kFront + "\"LEFT\";\"\"\r\n");
-  GetLastCertificate(context.paths.temp2 + "tse.csv", context);
-  EXPECT_EQ(context.TSE_ZERTIFIKAT_new, "\"LEFT\";\"\"");
+// The certificate is joined like any record, and so is held whole.
+TEST_F(CertificateTest, ARecordLongerThanTheLimitFailsNamingItsLine) {
+  std::string lines;
+  for (int i = 0; i < 17; ++i) lines += std::string(1 << 20, 'c') + "\r\n";
+  try {
+    ValueFor(kHeader + kFront + "\"A\";\"\"\r\n" + kFront + "\"B\r\n" + lines);
+    ADD_FAILURE() << "no failure";
+  } catch (const LineTooLong& failure) {
+    EXPECT_STREQ(failure.what(), "tse.csv, line 3: line longer than 16 MiB");
+  }
 }
 
 }  // namespace

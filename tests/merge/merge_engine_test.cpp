@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/line_limit.h"
 #include "merge/errors.h"
 #include "merge/merge_engine.h"
 #include "merge/result_files.h"
@@ -18,33 +19,56 @@ using test::ReadFile;
 using test::WriteFile;
 using Input = std::vector<std::pair<std::string, std::string>>;  // file name, bytes
 
-// Works like the run: each input's files are merged in the given order, and
-// each result file's header flag is spent by its first merge.
+// Works like the run: each input's files are merged in the given order,
+// into result files kept open between inputs, and each result file's header
+// flag is spent by its first merge. An input's file is read from memory, as
+// the run holds it, or from the temp folder, as what outgrows that.
 class MergeTest : public ::testing::Test {
  protected:
-  MergeTest() {
-    context.paths = WorkingPathsIn(base.path());
-    context.numberFormat = {'.', ','};
-    platform::CreateFolders(context.paths.temp);
-    platform::CreateFolders(context.paths.result);
-  }
+  MergeTest() { context.numberFormat = {'.', ','}; }
 
   void MergeInput(const Input& files) {
-    for (const auto& [name, bytes] : files) WriteFile(context.paths.temp + name, bytes);
     for (const auto& [name, bytes] : files) {
       auto [flag, isNew] = writeHeader.try_emplace(ResultFileName(name), true);
-      MergeFilesLines(name, flag->second, context);
+      LineFile input(bufferSize);
+      if (held) {
+        input.OpenRead(name, bytes);
+      } else {
+        WriteFile(temp / name, bytes);
+        input.OpenRead(temp / name);
+      }
+      MergeFilesLines(name, flag->second, input, results.ForAppending(result / ResultFileName(name)), context);
       flag->second = false;
     }
-    for (const auto& [name, bytes] : files) platform::RemoveFile(context.paths.temp + name);
   }
 
-  std::string Result(const std::string& name) { return ReadFile(context.paths.result + name); }
+  std::string Result(const std::string& name) {
+    results.CloseAll();
+    return ReadFile(result / name);
+  }
 
-  test::ScratchFolder base;
+  void StartAgain() {
+    results.CloseAll();
+    for (const auto& entry : platform::ListFolder(result.path())) platform::RemoveFile(result / entry.name);
+    writeHeader.clear();
+  }
+
+  test::ScratchFolder temp;
+  test::ScratchFolder result;
   MergeContext context;
+  ResultFiles results;
   std::map<std::string, bool> writeHeader;
+  bool held = true;
+  size_t bufferSize = LineFile::kDefaultBufferSize;
 };
+
+// A tse.csv record whose certificate runs over several physical lines.
+const std::string kTseHeader =
+    "Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;TSE_ID;TSE_SERIAL_TSE_SIG_ALGO;TSE_ZEITFORMAT;TSE_PD_ENCODING;"
+    "TSE_PUBLIC_KEY;TSE_ZERTIFIKAT_I;TSE_ZERTIFIKAT_II";
+const std::string kFixedTseHeader =
+    "Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;TSE_ID;TSE_SERIAL;TSE_SIG_ALGO;TSE_ZEITFORMAT;TSE_PD_ENCODING;"
+    "TSE_PUBLIC_KEY;TSE_ZERTIFIKAT_I;TSE_ZERTIFIKAT_II";
 
 TEST_F(MergeTest, FirstHeaderThenTheRecordsOfAllInputsInOrder) {
   struct Case {
@@ -72,29 +96,84 @@ TEST_F(MergeTest, FirstHeaderThenTheRecordsOfAllInputsInOrder) {
        {{{"pa.csv", "H1\na\rb"}}, {{"pa.csv", "H2\r\nc"}}},
        "pa.csv", "H1\r\na\r\nb\r\nc\r\n"},
   };
-  // The run keeps its result files open between inputs; alone, each merge
-  // opens its result file itself. Both give the same files.
-  for (bool keptOpen : {false, true}) {
+  for (bool inMemory : {true, false}) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(c.name) + (keptOpen ? ", kept open" : ""));
-      test::ScratchFolder caseBase;
-      context.paths = WorkingPathsIn(caseBase.path());
-      platform::CreateFolders(context.paths.temp);
-      platform::CreateFolders(context.paths.result);
-      ResultFiles results;
-      context.openResults = keptOpen ? &results : nullptr;
-      writeHeader.clear();
+      SCOPED_TRACE(std::string(c.name) + (inMemory ? ", held" : ", in temp"));
+      held = inMemory;
+      StartAgain();
       for (const Input& input : c.inputs) MergeInput(input);
-      results.CloseAll();
       EXPECT_EQ(Result(c.resultName), c.expected);
-      EXPECT_FALSE(platform::FileExists(context.paths.result + "locations.csv"));
+      EXPECT_FALSE(platform::FileExists(result / "locations.csv"));
+    }
+  }
+}
+
+// A line that no correction needs whole goes through in pieces of the
+// buffer's size; the renamings find their names across the pieces' edges,
+// and a line beyond the limit of whole lines passes too.
+TEST_F(MergeTest, LongLinesAreCopiedInPiecesAndRenamedAcrossTheirEdges) {
+  const std::string line = "K1;\"keine_ust_zuordnumg\";ZAHL_ART_NAME;TSA_TA_VORGANGSARTSA_TA_VORGANGSART;x";
+  const std::string renamed = "K1;\"KEINE_UST_ZUORDNUNG\";ZAHLART_NAME;TSE_TA_VORGANGSARTSA_TA_VORGANGSART;x";
+  for (bool inMemory : {true, false}) {
+    for (size_t size = 1; size <= line.size() + 1; ++size) {
+      SCOPED_TRACE(std::to_string(size) + (inMemory ? ", held" : ", in temp"));
+      held = inMemory;
+      bufferSize = size;
+      StartAgain();
+      MergeInput({{"lines.csv", "H\r\n" + line + "\r\n" + line}});
+      EXPECT_EQ(Result("lines.csv"), "H\r\n" + renamed + "\r\n" + renamed + "\r\n");
+    }
+  }
+  bufferSize = LineFile::kDefaultBufferSize;
+  std::string longLine = "K1;" + std::string(kLineLimitBytes, 'x') + "ZAHL_ART_NAME";
+  StartAgain();
+  MergeInput({{"lines.csv", "H\r\n" + longLine + "\r\n"}});
+  EXPECT_EQ(Result("lines.csv"), "H\r\nK1;" + std::string(kLineLimitBytes, 'x') + "ZAHLART_NAME\r\n");
+}
+
+// A correction that needs the line whole takes it up to the limit; a longer
+// one fails naming the file and the line (for tse.csv the record's first).
+TEST_F(MergeTest, ALineThatMustBeHeldWholeFailsBeyondTheLimit) {
+  const std::string vatHeader = "Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;BON_ID;UST_SCHLUESSEL;BON_BRUTTO;BON_NETTO;BON_UST\r\n";
+  const std::string vatFront = "K1;D;1;7;1;10.00;8.40;1.60;";
+  auto vatLine = [&](size_t size) { return vatFront + std::string(size - vatFront.size(), 'v'); };
+  std::string tseFront = "K1;D;1;1;\"S\";\"ecdsa\";\"utcTime\";\"UTF-8\";\"QUJD\";\"";
+  std::string piece(1 << 20, 'c');
+  std::string tseLines;
+  for (size_t size = tseFront.size(); size <= kLineLimitBytes; size += piece.size() + 2) tseLines += piece + "\r\n";
+  struct Case {
+    const char* what;
+    Input input;
+    std::string error;
+    int64_t line;
+  };
+  const Case cases[] = {
+      {"a transactions_vat.csv line at the limit", {{"transactions_vat.csv", vatHeader + vatLine(kLineLimitBytes)}},
+       "no error", 0},
+      {"one beyond it", {{"transactions_vat.csv", vatHeader + vatLine(kLineLimitBytes + 1) + "\r\n"}},
+       "transactions_vat.csv, line 2: line longer than 16 MiB", 2},
+      {"a tse.csv record without its end",
+       {{"tse.csv", kTseHeader + "\r\n" + "A;\"\";\"\"\r\n" + tseFront + "\r\n" + tseLines}},
+       "tse.csv, line 3: line longer than 16 MiB", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StartAgain();
+    try {
+      MergeInput(c.input);
+      EXPECT_EQ("no error", c.error);
+    } catch (const LineTooLong& failure) {
+      EXPECT_EQ(failure.what(), c.error);
+      EXPECT_EQ(failure.subject().entry, c.input[0].first);
+      EXPECT_EQ(failure.subject().line, c.line);
     }
   }
 }
 
 TEST_F(MergeTest, AnEmptyFirstFileLeavesAnEmptyResultFile) {
   MergeInput({{"slaves.csv", ""}});
-  EXPECT_TRUE(platform::FileExists(context.paths.result + "slaves.csv"));
+  results.CloseAll();
+  EXPECT_TRUE(platform::FileExists(result / "slaves.csv"));
   EXPECT_EQ(Result("slaves.csv"), "");
 }
 
@@ -108,14 +187,6 @@ TEST_F(MergeTest, HeadersAreRenamedAndAmountsCorrected) {
             "Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;BON_ID;UST_SCHLUESSEL;BON_BRUTTO;BON_NETTO;BON_UST\r\n"
             "K1;D;1;7;1;100.00;84.03;15.97\r\n");
 }
-
-// A tse.csv record whose certificate runs over several physical lines.
-const std::string kTseHeader =
-    "Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;TSE_ID;TSE_SERIAL_TSE_SIG_ALGO;TSE_ZEITFORMAT;TSE_PD_ENCODING;"
-    "TSE_PUBLIC_KEY;TSE_ZERTIFIKAT_I;TSE_ZERTIFIKAT_II";
-const std::string kFixedTseHeader =
-    "Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;TSE_ID;TSE_SERIAL;TSE_SIG_ALGO;TSE_ZEITFORMAT;TSE_PD_ENCODING;"
-    "TSE_PUBLIC_KEY;TSE_ZERTIFIKAT_I;TSE_ZERTIFIKAT_II";
 
 std::string TseFront(int z) {
   return "K1;2026-01-0" + std::to_string(z) + ";" + std::to_string(z) +
@@ -146,8 +217,7 @@ TEST_F(MergeTest, TseRecordsAreJoinedIntoOneLineEach) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    platform::RemoveFile(context.paths.result + "tse.csv");
-    writeHeader.clear();
+    StartAgain();
     MergeInput({{"tse.csv", c.tse}});
     EXPECT_EQ(Result("tse.csv"), c.expected);
   }
@@ -173,34 +243,17 @@ TEST_F(MergeTest, AConversionErrorPassesWithTheSystemsMessage) {
   }
 }
 
-TEST_F(MergeTest, InputAndOutputErrorsNameTheFile) {
-  try {
-    MergeFilesLines("lines.csv", true, context);
-    FAIL() << "merged a missing file";
-  } catch (const InOutError& error) {
-    EXPECT_EQ(error.code(), 2);
-    EXPECT_EQ(std::string(error.what()), context.paths.temp + "lines.csv: File not found");
-  }
-}
-
-// Also with the result file kept open: the failure shows with the input
-// whose lines didn't fit, not later.
+// The failure shows with the input whose lines didn't fit, not later.
 TEST_F(MergeTest, AFullDiskNamesTheOutputFile) {
   KOMBIVA_SKIP_WITHOUT_FILE_SIZE_LIMIT();
-  WriteFile(context.paths.temp + "lines.csv", "H\r\n" + std::string(5000, 'x') + "\r\n");
-  ResultFiles results;
-  for (ResultFiles* openResults : {static_cast<ResultFiles*>(nullptr), &results}) {
-    context.openResults = openResults;
-    try {
-      test::FileSizeLimit limit(1000);
-      MergeFilesLines("lines.csv", true, context);
-      ADD_FAILURE() << "merged beyond the file size limit";
-    } catch (const InOutError& error) {
-      EXPECT_EQ(std::string(error.what()), context.paths.result + "lines.csv: Disk Full");
-    }
-    results.Release();
-    platform::RemoveFile(context.paths.result + "lines.csv");
+  try {
+    test::FileSizeLimit limit(1000);
+    MergeInput({{"lines.csv", "H\r\n" + std::string(5000, 'x') + "\r\n"}});
+    ADD_FAILURE() << "merged beyond the file size limit";
+  } catch (const InOutError& error) {
+    EXPECT_EQ(std::string(error.what()), result / "lines.csv" + ": Disk Full");
   }
+  results.Release();
 }
 
 }  // namespace
