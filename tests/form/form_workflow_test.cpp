@@ -346,10 +346,9 @@ TEST_F(FormWorkflowTest, FullDiskIsSaidInTheHeadline) {
   }
   const Transcript& transcript = view_.Transcript();
   ASSERT_GE(transcript.size(), 2u);
-  EXPECT_TRUE(
-      transcript.end()[-2].starts_with("error: Auf dem Datenträger ist nicht genug Platz frei.\n\n"
-                                       "Stream write error: "))
-      << transcript.end()[-2];
+  const std::string& box = transcript.end()[-2];
+  EXPECT_TRUE(box.starts_with("error: Auf dem Datenträger ist nicht genug Platz frei.\n\n")) << box;
+  EXPECT_NE(box.find("lines.csv"), std::string::npos) << box;
 }
 
 // Under settings with a decimal point the register's "11,90" can't be read;
