@@ -5,10 +5,11 @@
 namespace kombiva::check {
 namespace {
 
-size_t RuleOrder(RuleId rule) {
+// Errors first, then warnings, then notes; within each as AllRules() has them.
+std::pair<Severity, size_t> RuleOrder(RuleId rule) {
   auto rules = AllRules();
-  return static_cast<size_t>(std::find_if(rules.begin(), rules.end(), [&](const Rule& r) { return r.id == rule; }) -
-                             rules.begin());
+  auto found = std::find_if(rules.begin(), rules.end(), [&](const Rule& r) { return r.id == rule; });
+  return {RuleFor(rule).severity, static_cast<size_t>(found - rules.begin())};
 }
 
 }  // namespace
