@@ -10,6 +10,8 @@ namespace {
 // (and at least this many), so that each entry is moved a few times only.
 constexpr size_t kMinFreshBeforeCompaction = 4096;
 constexpr size_t kFirstFreshSlots = 64;
+// Decimal BON_IDs up to this long are numbers below 2^60.
+constexpr size_t kMaxDecimalDigits = 18;
 
 uint64_t Mix(uint64_t value) {
   value ^= value >> 30;
@@ -21,9 +23,18 @@ uint64_t Mix(uint64_t value) {
 
 }  // namespace
 
-// Eight bytes at a time, each word mixed in; the length too, so that
-// "1" and "1\0" differ.
+// A BON_ID written as a plain decimal number, the common kind, is its own
+// fingerprint (plus one, so never 0) and keeps its order; any other is
+// hashed, eight bytes at a time, into the upper half.
 uint64_t ReceiptBook::Fingerprint(std::string_view receiptId) {
+  constexpr uint64_t kHashed = uint64_t{1} << 63;
+  bool decimal = !receiptId.empty() && receiptId.size() <= kMaxDecimalDigits && (receiptId[0] != '0' || receiptId.size() == 1);
+  uint64_t number = 0;
+  for (size_t i = 0; decimal && i < receiptId.size(); ++i) {
+    decimal = receiptId[i] >= '0' && receiptId[i] <= '9';
+    number = number * 10 + static_cast<uint64_t>(receiptId[i] - '0');
+  }
+  if (decimal) return number + 1;
   uint64_t hash = 0x9E3779B97F4A7C15u ^ receiptId.size();
   while (!receiptId.empty()) {
     uint64_t word = 0;
@@ -32,8 +43,7 @@ uint64_t ReceiptBook::Fingerprint(std::string_view receiptId) {
     hash = Mix(hash ^ word) + 0x9E3779B97F4A7C15u;
     receiptId.remove_prefix(take);
   }
-  hash = Mix(hash);
-  return hash == 0 ? 1 : hash;
+  return Mix(hash) | kHashed;
 }
 
 ReceiptBook::Entry* ReceiptBook::Find(uint64_t fingerprint) {
@@ -41,34 +51,21 @@ ReceiptBook::Entry* ReceiptBook::Find(uint64_t fingerprint) {
   return added_ > 0 ? FindFresh(fingerprint) : nullptr;
 }
 
-// Interpolation first: where the fingerprint would lie if the keys between
-// the bounds were spread evenly; a few rounds narrow it to a short stretch.
+// Tables tend to list a closing's receipts in one order, so the entry after
+// the last one found comes first; a new receipt tends to lie beyond them all.
 ReceiptBook::Entry* ReceiptBook::FindSorted(uint64_t fingerprint) {
-  size_t lo = 0, hi = sorted_.size();  // the entry, if there, lies in [lo, hi)
-  uint64_t low = 0, high = UINT64_MAX;  // and every key there in [low, high]
-  for (int round = 0; round < 4 && hi - lo > 16; ++round) {
-    double share = static_cast<double>(fingerprint - low) / (static_cast<double>(high - low) + 1.0);
-    size_t at = std::min(lo + static_cast<size_t>(share * static_cast<double>(hi - lo)), hi - 1);
-    uint64_t key = sorted_[at].fingerprint;
-    if (key == fingerprint) return &sorted_[at];
-    if (key < fingerprint) {
-      lo = at + 1;
-      low = key + 1;
-    } else {
-      hi = at;
-      high = key - 1;
-    }
-  }
-  auto found = std::lower_bound(sorted_.begin() + static_cast<std::ptrdiff_t>(lo),
-                                sorted_.begin() + static_cast<std::ptrdiff_t>(hi), fingerprint,
+  if (sorted_.empty() || fingerprint > sorted_.back().fingerprint) return nullptr;
+  if (next_ < sorted_.size() && sorted_[next_].fingerprint == fingerprint) return &sorted_[next_++];
+  auto found = std::lower_bound(sorted_.begin(), sorted_.end(), fingerprint,
                                 [](const Entry& entry, uint64_t key) { return entry.fingerprint < key; });
-  return found != sorted_.begin() + static_cast<std::ptrdiff_t>(hi) && found->fingerprint == fingerprint ? &*found
-                                                                                                         : nullptr;
+  if (found->fingerprint != fingerprint) return nullptr;
+  next_ = static_cast<size_t>(found - sorted_.begin()) + 1;
+  return &*found;
 }
 
 ReceiptBook::Entry* ReceiptBook::FindFresh(uint64_t fingerprint) {
   size_t mask = fresh_.size() - 1;
-  for (size_t at = fingerprint & mask;; at = (at + 1) & mask) {
+  for (size_t at = Mix(fingerprint) & mask;; at = (at + 1) & mask) {
     if (fresh_[at].fingerprint == fingerprint) return &fresh_[at];
     if (fresh_[at].fingerprint == 0) return nullptr;
   }
@@ -77,7 +74,7 @@ ReceiptBook::Entry* ReceiptBook::FindFresh(uint64_t fingerprint) {
 // The free slot where the fingerprint goes.
 ReceiptBook::Entry& ReceiptBook::Place(std::vector<Entry>& table, uint64_t fingerprint) {
   size_t mask = table.size() - 1;
-  size_t at = fingerprint & mask;
+  size_t at = Mix(fingerprint) & mask;
   while (table[at].fingerprint != 0) at = (at + 1) & mask;
   return table[at];
 }
@@ -116,6 +113,7 @@ void ReceiptBook::Compact() {
   merged.reserve(sorted_.size() + fresh.size());
   std::merge(sorted_.begin(), sorted_.end(), fresh.begin(), fresh.end(), std::back_inserter(merged), byFingerprint);
   sorted_ = std::move(merged);
+  next_ = 0;
 }
 
 }  // namespace kombiva::check

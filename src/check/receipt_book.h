@@ -14,8 +14,7 @@ namespace kombiva::check {
 //
 // Entries lie in a vector sorted by fingerprint, holding no more than they
 // need; those added since the last compaction lie in a small hash table
-// beside it until Compact() sorts them in. Fingerprints are hashes, spread
-// evenly, so the sorted vector is searched by interpolation.
+// beside it until Compact() sorts them in.
 class ReceiptBook {
  public:
   struct Entry {
@@ -23,7 +22,8 @@ class ReceiptBook {
     uint64_t state;
   };
 
-  // Never 0, which marks a free slot.
+  // Never 0, which marks a free slot. Two BON_IDs that aren't plain
+  // numbers share one by a chance of 2^-63.
   static uint64_t Fingerprint(std::string_view receiptId);
 
   // The entry of this fingerprint, or nullptr. Valid until the next Add
@@ -53,6 +53,7 @@ class ReceiptBook {
   std::vector<Entry> sorted_;  // by fingerprint, each once
   std::vector<Entry> fresh_;   // open addressing, a power of two long; fingerprint 0 is free
   size_t added_ = 0;           // entries in fresh_
+  size_t next_ = 0;            // in sorted_, after the entry last found
 };
 
 }  // namespace kombiva::check

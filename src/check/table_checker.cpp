@@ -134,13 +134,13 @@ TableChecker::Roles TableChecker::RolesOf(const IndexTable& table) {
   roles.vatRate = only("vat.csv", "UST_SATZ");
   roles.tseId = column("TSE_ID");
   roles.declaresKeys = table.url == "vat.csv" || table.url == "tse.csv";
-  roles.key.assign(table.columns.size(), false);
+  roles.key.assign(table.columns.size(), 0);
   for (int index : {roles.registerId, roles.created, roles.number}) {
-    if (index >= 0) roles.key[static_cast<size_t>(index)] = true;
+    if (index >= 0) roles.key[static_cast<size_t>(index)] = 1;
   }
   if (ColumnIs(table, 3, "BON_ID")) {
-    roles.key[3] = true;
-    if (ColumnIs(table, 4, "POS_ZEILE") && table.url != "references.csv") roles.key[4] = true;
+    roles.key[3] = 1;
+    if (ColumnIs(table, 4, "POS_ZEILE") && table.url != "references.csv") roles.key[4] = 1;
   }
   for (const IndexColumn& declared : table.columns) roles.values.push_back(ValueRuleFor(table.url, declared.name));
   return roles;
@@ -416,7 +416,7 @@ void TableChecker::CheckAcrossColumns() {
 std::string_view TableChecker::Text(int column) {
   if (column < 0) return {};
   const CsvField& field = fields_[static_cast<size_t>(column)];
-  if (!field.quoted || field.inner.find(encapsulator_) == std::string_view::npos) return field.inner;
+  if (!field.escaped) return field.inner;
   std::string& value = unescaped_[static_cast<size_t>(column)];
   value = field.Value(encapsulator_);
   return value;

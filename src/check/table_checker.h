@@ -41,7 +41,7 @@ class TableChecker {
     int paymentType = -1, amount = -1, currency = -1;
     int vatKey = -1, vatRate = -1, tseId = -1;
     bool declaresKeys = false;  // vat.csv and tse.csv: the keys the others use
-    std::vector<bool> key;  // per column: may not be empty
+    std::vector<char> key;  // per column: may not be empty
     std::vector<ValueRule> values;  // per column
   };
   static Roles RolesOf(const IndexTable& table);
