@@ -14,10 +14,12 @@ constexpr int kExitErrorsFound = 3;
 // found, 1 the file can't be read, 2 bad usage.
 int RunCheckCommand(const std::vector<std::string>& arguments);
 
-// After a merge: checks the total file, prints the summary on stderr unless
-// quiet, and writes the report beside the total file. A failure is printed;
-// it doesn't change the merge's outcome.
-void CheckAfterMerge(const std::string& totalFile, const check::Findings& runFindings, bool quiet);
+// After a merge: takes the result of the check made while the total file
+// was written, prints the summary on stderr unless quiet, and writes the
+// report beside the total file. A failure is printed; it doesn't change the
+// merge's outcome.
+void CheckAfterMerge(check::CheckWhileWriting& checking, const std::string& totalFile,
+                     const check::Findings& runFindings, bool quiet);
 
 extern const char kCheckUsage[];
 
