@@ -96,6 +96,10 @@ void ReceiptBook::GrowFresh() {
   fresh_ = std::move(grown);
 }
 
+void ReceiptBook::CompactIfMany() {
+  if (added_ > 0 && added_ * 8 >= sorted_.size()) Compact();
+}
+
 // The merged vector is made to measure, and the old one and the hash table
 // are freed: the book holds 16 bytes per receipt between compactions.
 void ReceiptBook::Compact() {

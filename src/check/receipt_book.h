@@ -33,6 +33,9 @@ class ReceiptBook {
   Entry& Add(uint64_t fingerprint, uint64_t state);
   // Sorts the added entries in and frees what held them.
   void Compact();
+  // The same when they are many beside the sorted ones (an eighth), so that
+  // it costs little: for a book whose records have passed for now.
+  void CompactIfMany();
   bool HasAdded() const { return added_ > 0; }
 
   // Every entry, in no particular order.

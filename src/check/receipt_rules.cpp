@@ -83,6 +83,7 @@ std::string CentsText(int64_t cents) { return FormatScaledAmount(cents * 1000); 
 void ReceiptRules::Continue(Closing& closing, std::string_view receiptId, const Place& place) {
   if (run_.closing == &closing && run_.file.data() == place.file.data() && run_.receiptId == receiptId) return;
   EndRun();
+  Enter(closing);
   run_.closing = &closing;
   run_.fingerprint = ReceiptBook::Fingerprint(receiptId);
   run_.file = place.file;
@@ -106,6 +107,14 @@ void ReceiptRules::AddVat(Closing& closing, std::string_view receiptId, std::opt
   } else {
     run_.vatKnown = false;
   }
+}
+
+// Records come grouped by closing: the one before is done for now, and its
+// book needn't keep a hash table of what it added.
+void ReceiptRules::Enter(Closing& closing) {
+  if (current_ == &closing) return;
+  if (current_) current_->receipts.CompactIfMany();
+  current_ = &closing;
 }
 
 void ReceiptRules::Touched(Closing& closing) {
@@ -142,6 +151,7 @@ void ReceiptRules::EndRun() {
 void ReceiptRules::AddReceipt(Closing& closing, std::string_view receiptId, std::optional<int64_t> gross,
                               const Place& place) {
   EndRun();
+  Enter(closing);
   ++closing.receiptCount;
   closing.grossRevenue += gross.value_or(0);
   uint64_t fingerprint = ReceiptBook::Fingerprint(receiptId);
@@ -173,6 +183,7 @@ void ReceiptRules::EndTable() {
   EndRun();
   for (Closing* closing : touched_) closing->receipts.Compact();
   touched_.clear();
+  current_ = nullptr;
 }
 
 void ReceiptRules::Finish(const std::vector<Closing*>& closings, std::span<const std::string_view> tablesRead) {

@@ -59,6 +59,7 @@ class ReceiptRules {
 
   void Continue(Closing& closing, std::string_view receiptId, const Place& place);
   void EndRun();
+  void Enter(Closing& closing);
   void Touched(Closing& closing);
   void ReportDoubles(const Closing& closing);
   void ReportRange(Closing& closing);
@@ -66,6 +67,7 @@ class ReceiptRules {
 
   Findings& findings_;
   Run run_;
+  Closing* current_ = nullptr;     // of the last record
   std::vector<Closing*> touched_;  // books with entries to sort in
   std::vector<Suspect> suspects_;  // the first few
 };
