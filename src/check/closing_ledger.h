@@ -73,7 +73,6 @@ class ClosingLedger {
   void CheckPaymentSums(const Closing& closing);
   void ReportUnknownClosing(const Closing& closing);
   void ReportGaps();
-  bool Read(std::string_view file) const;
   std::vector<Closing*> ClosingsInFileOrder();
 
   Findings& findings_;

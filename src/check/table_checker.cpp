@@ -83,8 +83,9 @@ TableChecker::TableKind KindOf(std::string_view url) {
   return Kind::Other;
 }
 
-// The tables whose BON_ID must be a receipt of transactions.csv.
-bool NamesReceipts(std::string_view url) {
+// The tables whose BON_ID the checks across tables follow: transactions.csv
+// holds the receipts, the others name them.
+bool FollowsReceipts(std::string_view url) {
   for (std::string_view name : {"transactions.csv", "transactions_vat.csv", "lines.csv", "lines_vat.csv",
                                 "datapayment.csv", "transactions_tse.csv"}) {
     if (url == name) return true;
@@ -116,7 +117,7 @@ TableChecker::Roles TableChecker::RolesOf(const IndexTable& table) {
   roles.registerId = column("Z_KASSE_ID");
   roles.created = column("Z_ERSTELLUNG");
   roles.number = column("Z_NR");
-  roles.receiptId = NamesReceipts(table.url) ? column("BON_ID") : -1;
+  roles.receiptId = FollowsReceipts(table.url) ? column("BON_ID") : -1;
   roles.payments = only("cashpointclosing.csv", "Z_SE_ZAHLUNGEN");
   roles.cashPayments = only("cashpointclosing.csv", "Z_SE_BARZAHLUNGEN");
   roles.firstReceipt = only("cashpointclosing.csv", "Z_START_ID");
