@@ -12,6 +12,7 @@ constexpr size_t kMinFreshBeforeCompaction = 4096;
 constexpr size_t kFirstFreshSlots = 64;
 // Decimal BON_IDs up to this long are numbers below 2^60.
 constexpr size_t kMaxDecimalDigits = 18;
+constexpr uint64_t kHashed = uint64_t{1} << 63;
 
 uint64_t Mix(uint64_t value) {
   value ^= value >> 30;
@@ -27,7 +28,6 @@ uint64_t Mix(uint64_t value) {
 // fingerprint (plus one, so never 0) and keeps its order; any other is
 // hashed, eight bytes at a time, into the upper half.
 uint64_t ReceiptBook::Fingerprint(std::string_view receiptId) {
-  constexpr uint64_t kHashed = uint64_t{1} << 63;
   bool decimal = !receiptId.empty() && receiptId.size() <= kMaxDecimalDigits && (receiptId[0] != '0' || receiptId.size() == 1);
   uint64_t number = 0;
   for (size_t i = 0; decimal && i < receiptId.size(); ++i) {
@@ -44,6 +44,11 @@ uint64_t ReceiptBook::Fingerprint(std::string_view receiptId) {
     receiptId.remove_prefix(take);
   }
   return Mix(hash) | kHashed;
+}
+
+std::optional<std::string> ReceiptBook::ReceiptIdOf(uint64_t fingerprint) {
+  if (fingerprint & kHashed) return std::nullopt;
+  return std::to_string(fingerprint - 1);
 }
 
 ReceiptBook::Entry* ReceiptBook::Find(uint64_t fingerprint) {

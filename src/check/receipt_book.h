@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -25,6 +27,8 @@ class ReceiptBook {
   // Never 0, which marks a free slot. Two BON_IDs that aren't plain
   // numbers share one by a chance of 2^-63.
   static uint64_t Fingerprint(std::string_view receiptId);
+  // The BON_ID back, where the fingerprint holds it (a plain number).
+  static std::optional<std::string> ReceiptIdOf(uint64_t fingerprint);
 
   // The entry of this fingerprint, or nullptr. Valid until the next Add
   // or Compact.

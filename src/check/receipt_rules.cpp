@@ -195,6 +195,7 @@ void ReceiptRules::Finish(const std::vector<Closing*>& closings, std::span<const
     std::ptrdiff_t order;
     Place place;
     const Closing* closing;
+    uint64_t fingerprint;
   };
   auto earlier = [](const Unknown& a, const Unknown& b) {
     return std::tie(a.order, a.place.line) < std::tie(b.order, b.place.line);
@@ -214,7 +215,7 @@ void ReceiptRules::Finish(const std::vector<Closing*>& closings, std::span<const
       std::string_view file = FileOfNumber((entry.state >> kFileShift) & kFileMask);
       Place place{file, static_cast<int64_t>(entry.state & kLineMask), ColumnNumber(file, "BON_ID")};
       ++unknownCount;
-      unknown.push_back({readOrder(file), place, closing});
+      unknown.push_back({readOrder(file), place, closing, entry.fingerprint});
       std::push_heap(unknown.begin(), unknown.end(), earlier);
       if (unknown.size() > Findings::kPlacesPerRule) {
         std::pop_heap(unknown.begin(), unknown.end(), earlier);
@@ -224,8 +225,10 @@ void ReceiptRules::Finish(const std::vector<Closing*>& closings, std::span<const
   }
   std::sort(unknown.begin(), unknown.end(), earlier);
   for (const Unknown& u : unknown) {
+    auto receiptId = ReceiptBook::ReceiptIdOf(u.fingerprint);
     findings_.Add({RuleId::ReceiptUnknown, std::string(u.place.file), u.place.line, u.place.column,
-                   "Kein Beleg mit dieser BON_ID in transactions.csv, " + ClosingName(*u.closing)});
+                   (receiptId ? "BON_ID " + *receiptId + " ohne Beleg" : std::string("BON_ID ohne Beleg")) +
+                       " in transactions.csv, " + ClosingName(*u.closing)});
   }
   findings_.AddUnlisted(RuleId::ReceiptUnknown, unknownCount - static_cast<int64_t>(unknown.size()));
   ReportSums(disagreeing);
