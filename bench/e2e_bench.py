@@ -9,7 +9,8 @@ in one total file, it prints the wall time and peak memory of kombiva-cli
 beside
   (a) the limit: decompressing all inputs to /dev/null with gzip, then
       writing a file of the total file's size once (synced, as Kombiva does);
-  (b) merging by hand with GNU tar (bench/merge_by_hand.sh), no corrections.
+  (b) merging by hand with GNU tar (bench/merge_by_hand.sh), no corrections
+      (the year and the large set only).
 It times the merge as a user runs it, checking the total file while writing
 it (kombiva-cli -q -o T.tar inputs), against the limit, and the check's
 share: what the merge alone (--no-check) doesn't take. Beside that the check
@@ -38,7 +39,9 @@ SETS = [
 # Targets, times the limit: the merge alone, and the merge with its check.
 MERGE_TARGET = {"year": 1.5, "large": 2, "3x1000": 1.5}
 CHECKED_TARGET = {"year": 1.1, "large": 1.3, "3x1000": 1.1}
-BY_HAND_TARGET = {"year": 3, "large": 1, "3x1000": 3}
+# GNU tar by hand on the year and the large set only: on 3,000 inputs it
+# would take the better part of an hour.
+BY_HAND_TARGET = {"year": 3, "large": 1}
 RUNS = 5
 MIB = 1024 * 1024
 
@@ -101,7 +104,9 @@ def report(name, inputs, cli, scratch):
     check, check_peak = best_of([cli, "check", total])
     _, idle_peak = best_of([cli, "--version"])
     floor = limit(inputs, size, scratch)
-    hand, _ = best_of([os.path.join(SOURCE, "bench", "merge_by_hand.sh"), by_hand, *inputs])
+    hand = None
+    if name in BY_HAND_TARGET:
+        hand, _ = best_of([os.path.join(SOURCE, "bench", "merge_by_hand.sh"), by_hand, *inputs])
     largest = max(len(gzip.decompress(open(i, "rb").read())) for i in inputs)
     compressed = sum(os.path.getsize(i) for i in inputs)
     memory_target = 2 * largest + 64 * MIB
@@ -121,8 +126,9 @@ def report(name, inputs, cli, scratch):
         print("  system calls       not counted (strace is not installed)")
     else:
         print(f"  system calls       {calls / len(inputs):8.0f} per input (strace -c -f; target <= 250 on the year)")
-    print(f"  by hand (GNU tar)  {hand:8.3f} s   -> kombiva is {hand / kombiva:.2f}x faster "
-          f"(target >= {BY_HAND_TARGET[name]}x)")
+    if hand is not None:
+        print(f"  by hand (GNU tar)  {hand:8.3f} s   -> kombiva is {hand / kombiva:.2f}x faster "
+              f"(target >= {BY_HAND_TARGET[name]}x)")
     print(f"  memory target      {memory_target / MIB:8.1f} MiB (2 x largest unpacked input + 64 MiB): "
           f"{'met' if peak < memory_target else 'MISSED'}")
     beyond = check_peak - idle_peak
