@@ -39,11 +39,15 @@ class CheckWhileWriting::Reading : public Stream {
     return done;
   }
   size_t Write(const void*, size_t) override { return 0; }
-  // Forward anywhere; back as far as the history reaches.
+  // Forward anywhere, also past what is written (the writer then needn't
+  // keep what is passed over); back as far as the history reaches.
   void Seek(int64_t position) override {
-    std::lock_guard lock(owner_.mutex_);
-    if (position < owner_.released_) throw Error(owner_.name_ + ": the check stepped back too far in the total file");
+    if (position < position_) {
+      std::lock_guard lock(owner_.mutex_);
+      if (position < owner_.released_) throw Error(owner_.name_ + ": the check stepped back too far in the total file");
+    }
     position_ = position;
+    Release();
   }
   int64_t Position() const override { return position_; }
   // Known once the writer is done.
@@ -110,7 +114,8 @@ void CheckWhileWriting::CopyOut(int64_t position, char* data, size_t size) const
 }
 
 // Copied where the check doesn't read: between the end of what is written
-// and the start of what it still needs.
+// and the start of what it still needs. Bytes the check has passed over
+// before they came aren't kept at all.
 void CheckWhileWriting::Write(std::string_view bytes) {
   while (!bytes.empty()) {
     size_t n;
@@ -120,6 +125,13 @@ void CheckWhileWriting::Write(std::string_view bytes) {
       auto room = [&] { return static_cast<int64_t>(ring_.size()) - (written_ - released_); };
       changed_.wait(lock, [&] { return room() > 0 || finished_ || stopped_; });
       if (finished_ || stopped_) return;
+      if (released_ > written_) {
+        size_t passed = static_cast<size_t>(std::min<int64_t>(released_ - written_, static_cast<int64_t>(bytes.size())));
+        written_ += static_cast<int64_t>(passed);
+        bytes.remove_prefix(passed);
+        changed_.notify_all();
+        continue;
+      }
       n = static_cast<size_t>(std::min<int64_t>(room(), static_cast<int64_t>(bytes.size())));
       at = written_;
     }

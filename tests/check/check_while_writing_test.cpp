@@ -21,9 +21,11 @@ std::string JsonOfFileCheck(const std::string& tar) {
 
 // Larger than the ring between writer and check, with findings of several
 // rules (a doubled closing, a receipt without VAT records that agree, an
-// unknown BON_ID) and records that lie across the ring's end.
+// unknown BON_ID), records that lie across the ring's end, and an entry
+// larger than the ring that the check passes over.
 std::string LargeTotal() {
   CraftedTotal total;
+  total.files["TSE_0123456789abcdef_20260102.tar"] = std::string(size_t{6} << 20, 'x');
   total.AppendClosingAgain(1);
   total.Replace("transactions.csv", ";1,00;", ";1,50;");
   for (int i = 0; i < 50000; ++i) {
