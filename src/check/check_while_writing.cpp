@@ -123,7 +123,10 @@ void CheckWhileWriting::Write(std::string_view bytes) {
     {
       std::unique_lock lock(mutex_);
       auto room = [&] { return static_cast<int64_t>(ring_.size()) - (written_ - released_); };
-      changed_.wait(lock, [&] { return room() > 0 || finished_ || stopped_; });
+      // Room for all of it or half the ring, so that writer and check take
+      // turns in large steps, not after every piece the check reads.
+      int64_t wanted = std::min(static_cast<int64_t>(bytes.size()), static_cast<int64_t>(ring_.size() / 2));
+      changed_.wait(lock, [&] { return room() >= wanted || finished_ || stopped_; });
       if (finished_ || stopped_) return;
       if (released_ > written_) {
         size_t passed = static_cast<size_t>(std::min<int64_t>(released_ - written_, static_cast<int64_t>(bytes.size())));

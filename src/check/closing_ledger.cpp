@@ -38,9 +38,7 @@ std::string AmountText(int64_t amount) { return FormatScaledAmount(amount); }
 ClosingLedger::ClosingLedger(Findings& findings) : findings_(findings), receipts_(findings) {}
 
 Closing& ClosingLedger::ClosingFor(const ClosingKey& key) {
-  if (current_ && key.registerId == lastRegister_ && key.created == lastCreated_ && key.number == lastNumber_) {
-    return *current_;
-  }
+  if (current_ && key.written == lastWritten_) return *current_;
   std::string fullKey = NumberKey(key.registerId, key.number);
   fullKey += '\0';
   fullKey += key.created;
@@ -52,9 +50,7 @@ Closing& ClosingLedger::ClosingFor(const ClosingKey& key) {
     closing.number = key.number;
     closing.numberValue = WholeNumber(key.number);
   }
-  lastRegister_ = key.registerId;
-  lastCreated_ = key.created;
-  lastNumber_ = key.number;
+  lastWritten_ = key.written;
   current_ = &closing;
   return closing;
 }

@@ -28,6 +28,9 @@ class ClosingLedger {
     std::string_view registerId;
     std::string_view created;  // Z_ERSTELLUNG
     std::string_view number;   // Z_NR
+    // The part of the record that holds the three: records of one closing
+    // tend to write them alike, so these bytes find it again at once.
+    std::string_view written;
   };
 
   // A record of cashpointclosing.csv.
@@ -81,7 +84,7 @@ class ClosingLedger {
   std::map<std::string, int64_t> lastNumbers_;  // per register, of the closing rows so far, in file order
   std::string firstDate_, lastDate_;
   // The closing of the last record: records come grouped by closing.
-  std::string lastRegister_, lastCreated_, lastNumber_;
+  std::string lastWritten_;
   Closing* current_ = nullptr;
   std::string_view currentFile_;
   int64_t currentLine_ = 0;

@@ -232,6 +232,7 @@ void TableChecker::EndLine(LineEnd end, std::string_view lastPiece) {
 
 void TableChecker::CheckLine(std::string_view line) {
   if (table_.utf8) CheckUtf8(line);
+  record_ = line;
   SplitRecord(line, delimiter_, encapsulator_, fields_);
   if (lineNumber_ == 1) {
     CheckHeader();
@@ -283,7 +284,7 @@ void TableChecker::CheckValue(size_t column) {
   const CsvField& field = fields_[column];
   if (field.inner.empty()) {
     if (roles_.key[column]) {
-      Report(RuleId::EmptyKey, static_cast<int>(column + 1), std::string(declared.name) + " ist leer");
+      ReportAt(RuleId::EmptyKey, column, "ist leer");
     } else {
       CheckMissingValue(column);
     }
@@ -294,9 +295,8 @@ void TableChecker::CheckValue(size_t column) {
   if (declared.maxLength > 0 && field.inner.size() > static_cast<size_t>(declared.maxLength)) {
     size_t length = field.CharacterCount(encapsulator_);
     if (length > static_cast<size_t>(declared.maxLength)) {
-      Report(RuleId::MaxLength, static_cast<int>(column + 1),
-             std::string(declared.name) + ": " + std::to_string(length) + " Zeichen, erlaubt " +
-                 std::to_string(declared.maxLength));
+      ReportAt(RuleId::MaxLength, column,
+               std::to_string(length) + " Zeichen, erlaubt " + std::to_string(declared.maxLength), ": ");
     }
   }
   if (roles_.values[column].kind != ValueKind::Any) CheckText(column);
@@ -306,20 +306,18 @@ void TableChecker::CheckNumber(size_t column) {
   const IndexColumn& declared = table_.columns[column];
   std::string_view value = fields_[column].inner;
   NumberText number = ReadNumberText(value, symbols_);
-  int place = static_cast<int>(column + 1);
-  std::string name(declared.name);
   if (!number.valid) {
-    Report(RuleId::NumberFormat, place, name + ": " + Excerpt(value) + " ist keine Zahl");
+    ReportAt(RuleId::NumberFormat, column, Excerpt(value) + " ist keine Zahl", ": ");
   } else if (roles_.values[column].kind == ValueKind::VatKey) {
     CheckVatKey(column, number);
   } else if (number.decimals > declared.accuracy) {
-    Report(RuleId::Decimals, place,
-           name + ": " + std::to_string(number.decimals) + " Nachkommastellen, erklärt " +
-               std::to_string(declared.accuracy));
+    ReportAt(RuleId::Decimals, column,
+             std::to_string(number.decimals) + " Nachkommastellen, erklärt " + std::to_string(declared.accuracy), ": ");
   } else if (number.decimals < std::min(declared.accuracy, kCentDecimals)) {
-    Report(RuleId::DecimalsFewer, place,
-           name + ": " + Excerpt(value) + " mit " + std::to_string(number.decimals) + " Nachkommastellen, erklärt " +
-               std::to_string(declared.accuracy));
+    ReportAt(RuleId::DecimalsFewer, column,
+             Excerpt(value) + " mit " + std::to_string(number.decimals) + " Nachkommastellen, erklärt " +
+                 std::to_string(declared.accuracy),
+             ": ");
   }
 }
 
@@ -327,12 +325,14 @@ void TableChecker::CheckNumber(size_t column) {
 // register's own: nothing else.
 void TableChecker::CheckVatKey(size_t column, const NumberText& number) {
   std::string_view value = fields_[column].inner;
-  std::optional<int64_t> amount = ScaledAmount(value, symbols_);
-  int64_t key = amount ? *amount / 100000 : 0;
-  if (number.decimals > 0 || key <= 0) {
+  std::optional<int64_t> key = WholeNumber(static_cast<int>(column));
+  if (!key && number.decimals == 0) {
+    if (auto grouped = ScaledAmount(value, symbols_)) key = *grouped / kAmountScale;
+  }
+  if (!key || *key <= 0) {
     ReportAt(RuleId::VatKey, column, Excerpt(value) + " ist kein Schlüssel (eine ganze Zahl ab 1)");
-  } else if (ClassifyVatKey(key) == VatKeyClass::Unlisted) {
-    ReportAt(RuleId::VatKeyUnknown, column, std::to_string(key) + " ist weder Standardschlüssel (1 bis 8) noch "
+  } else if (ClassifyVatKey(*key) == VatKeyClass::Unlisted) {
+    ReportAt(RuleId::VatKeyUnknown, column, std::to_string(*key) + " ist weder Standardschlüssel (1 bis 8) noch "
                                                                 "Sonderschlüssel der Anlage noch individuell (ab 1000)");
   }
 }
@@ -440,7 +440,10 @@ std::optional<int64_t> TableChecker::WholeNumber(int column) const {
 
 void TableChecker::HandOverToLedger() {
   if (roles_.registerId < 0 || roles_.number < 0) return;
-  ClosingLedger::ClosingKey key{Text(roles_.registerId), Text(roles_.created), Text(roles_.number)};
+  ClosingLedger::ClosingKey key{Text(roles_.registerId), Text(roles_.created), Text(roles_.number), {}};
+  const CsvField& last = fields_[static_cast<size_t>(std::max({roles_.registerId, roles_.created, roles_.number}))];
+  size_t end = static_cast<size_t>(last.inner.data() - record_.data()) + last.inner.size() + (last.quoted ? 1 : 0);
+  key.written = record_.substr(0, end);
   if (roles_.kind == TableKind::Closings) {
     ledger_.AddClosing({key, Amount(roles_.payments), Amount(roles_.cashPayments), Text(roles_.firstReceipt),
                         Text(roles_.lastReceipt), lineNumber_});
@@ -487,9 +490,10 @@ void TableChecker::Report(RuleId rule, int column, std::string text) {
   findings_.Add({rule, file_, lineNumber_, column, std::move(text)});
 }
 
-// "<column name> <what>", at that column.
-void TableChecker::ReportAt(RuleId rule, size_t column, std::string_view what) {
-  Report(rule, static_cast<int>(column + 1), std::string(table_.columns[column].name) + " " + std::string(what));
+// "<column name><separator><what>", at that column.
+void TableChecker::ReportAt(RuleId rule, size_t column, std::string_view what, std::string_view separator) {
+  Report(rule, static_cast<int>(column + 1),
+         std::string(table_.columns[column].name) + std::string(separator) + std::string(what));
 }
 
 }  // namespace kombiva::check

@@ -68,7 +68,7 @@ class TableChecker {
   std::optional<int64_t> Amount(int column) const;
   std::optional<int64_t> WholeNumber(int column) const;
   void Report(RuleId rule, int column, std::string text);
-  void ReportAt(RuleId rule, size_t column, std::string_view what);
+  void ReportAt(RuleId rule, size_t column, std::string_view what, std::string_view separator = " ");
 
   const IndexTable& table_;
   ClosingLedger& ledger_;
@@ -82,6 +82,7 @@ class TableChecker {
   bool lineTooLong_ = false;
   bool pendingCr_ = false;
   int64_t lineNumber_ = 0;
+  std::string_view record_;  // the line being checked
   std::vector<CsvField> fields_;
   std::vector<std::string> unescaped_;  // per column, for Text
 };
