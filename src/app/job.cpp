@@ -82,6 +82,7 @@ struct Job::State {
   check::Findings runFindings;
   std::unordered_map<std::string, std::string> tarFilesInResult;  // by upper-case name
   std::string heldFiles;  // the memory each input's unpacking holds files in
+  std::unique_ptr<check::CheckWhileWriting> totalFileCheck;
 
   // The job state; the header flags are numbered from 1.
   bool UserBreak = false;
@@ -142,6 +143,7 @@ void Job::RunJob(const std::vector<std::string>& inputs, const std::string& outp
   if (inputs.empty()) throw Error("No input files were chosen.");
   s.running = true;
   s.stopped = false;
+  s.totalFileCheck.reset();
   std::string concerned;  // the file that a failure concerns
   try {
     s.channels.ShowStep(JobStep::Running);
@@ -200,6 +202,8 @@ bool Job::IsRunning() const { return state_->running; }
 bool Job::Stopped() const { return state_->stopped; }
 
 const check::Findings& Job::RunFindings() const { return state_->runFindings; }
+
+std::unique_ptr<check::CheckWhileWriting> Job::TakeTotalFileCheck() { return std::move(state_->totalFileCheck); }
 
 // Nothing is emptied before all three folders are known to be Kombiva's.
 void Job::State::AcquireWorkingFolders() {
@@ -321,10 +325,20 @@ void Job::State::AddMissingOptionalFiles() const {
   }
 }
 
+// The check reads the bytes as they are written; a run that fails or stops
+// on the way ends it unfinished.
 void Job::State::WriteTotalFile(const std::string& output) {
   channels.ShowStatus("Erzeuge Gesamtdatei");
   channels.PumpEvents();
-  CreateTarArchive(paths.result, output, kWorkingFolderMarker, [this] { CheckInterruption(); });
+  std::unique_ptr<check::CheckWhileWriting> checking;
+  std::function<void(std::string_view)> written;
+  if (settings.checkTotalFile) {
+    checking = std::make_unique<check::CheckWhileWriting>(output);
+    written = [&checking](std::string_view bytes) { checking->Write(bytes); };
+  }
+  CreateTarArchive(paths.result, output, kWorkingFolderMarker, [this] { CheckInterruption(); }, written);
+  if (checking) checking->Close();
+  totalFileCheck = std::move(checking);
   channels.ShowStatus("Datei " + output + " erfolgreich erstellt.");
 }
 

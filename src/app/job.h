@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/run_channels.h"
+#include "check/check_while_writing.h"
 #include "check/findings.h"
 
 namespace kombiva {
@@ -27,6 +28,9 @@ struct JobSettings {
   // An input's files are held in memory up to this many bytes together and
   // unpacked into temp beyond them: a daily export fits many times over.
   size_t heldBytesPerInput = 4 * 1024 * 1024;
+  // Check the total file while it is written (on a thread of the check's
+  // own), for TakeTotalFileCheck.
+  bool checkTotalFile = false;
 };
 
 // One job at a time: PrepareJob when the inputs are chosen, RunJob when the
@@ -57,6 +61,9 @@ class Job {
   bool Stopped() const;
   // What the last run noticed about its inputs, for the Prüfbericht.
   const check::Findings& RunFindings() const;
+  // The check of the total file the last run wrote, when the settings ask
+  // for one; nullptr otherwise, and after a run that wrote none.
+  std::unique_ptr<check::CheckWhileWriting> TakeTotalFileCheck();
 
  private:
   struct State;

@@ -38,6 +38,25 @@ std::vector<std::string> FilesToArchive(const std::string& folder, const std::st
   return names;
 }
 
+// A stream that passes what it writes on to an onlooker as well.
+class WatchedStream : public Stream {
+ public:
+  WatchedStream(Stream& target, const std::function<void(std::string_view)>& watch) : target_(target), watch_(watch) {}
+  size_t Read(void* data, size_t size) override { return target_.Read(data, size); }
+  size_t Write(const void* data, size_t size) override {
+    size_t written = target_.Write(data, size);
+    watch_(std::string_view(static_cast<const char*>(data), written));
+    return written;
+  }
+  void Seek(int64_t position) override { target_.Seek(position); }
+  int64_t Position() const override { return target_.Position(); }
+  int64_t Size() const override { return target_.Size(); }
+
+ private:
+  Stream& target_;
+  const std::function<void(std::string_view)>& watch_;
+};
+
 // A target that can't be replaced is reported before anything is written.
 void RefuseUnwritableTarget(const std::string& TarFileName) {
   if (platform::IsReadOnlyFile(TarFileName) || platform::FolderExists(TarFileName)) {
@@ -71,7 +90,8 @@ void PutInPlace(TemporaryFile& temporary, const std::string& TarFileName) {
 }  // namespace
 
 void CreateTarArchive(const std::string& TarArchiveName, const std::string& TarFileName,
-                      const std::string& leaveOut, const std::function<void()>& betweenFiles) {
+                      const std::string& leaveOut, const std::function<void()>& betweenFiles,
+                      const std::function<void(std::string_view)>& written) {
   RefuseUnwritableTarget(TarFileName);
   std::optional<TemporaryFile> temporary;
   try {
@@ -79,9 +99,10 @@ void CreateTarArchive(const std::string& TarArchiveName, const std::string& TarF
   } catch (const platform::OsError& error) {
     throw UnableToCreateFile(TarFileName, error);
   }
-  FileStream stream(temporary->file());
-  WriteArchive(stream, TarArchiveName, FilesToArchive(TarArchiveName, TarFileName, temporary->name(), leaveOut),
-               betweenFiles);
+  FileStream file(temporary->file());
+  WatchedStream watched(file, written);
+  WriteArchive(written ? static_cast<Stream&>(watched) : file, TarArchiveName,
+               FilesToArchive(TarArchiveName, TarFileName, temporary->name(), leaveOut), betweenFiles);
   PutInPlace(*temporary, TarFileName);
 }
 

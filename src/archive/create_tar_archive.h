@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace kombiva {
 
@@ -11,8 +12,10 @@ namespace kombiva {
 // appears complete or not at all: an earlier file at that path stays
 // untouched on any failure. A file named `leaveOut` (the working folder's
 // marker) is not archived. `betweenFiles` is called before each file; what
-// it throws ends the writing the same way. Throws kombiva::Error.
+// it throws ends the writing the same way. `written` is handed every byte
+// of the TAR file in order, once it is written. Throws kombiva::Error.
 void CreateTarArchive(const std::string& TarArchiveName, const std::string& TarFileName,
-                      const std::string& leaveOut = {}, const std::function<void()>& betweenFiles = {});
+                      const std::string& leaveOut = {}, const std::function<void()>& betweenFiles = {},
+                      const std::function<void(std::string_view)>& written = {});
 
 }  // namespace kombiva

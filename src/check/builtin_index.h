@@ -35,5 +35,7 @@ extern const std::string_view kIndexXml;
 
 // The table of exactly this URL, or nullptr.
 const IndexTable* FindIndexTable(std::string_view url);
+// The column's number in that table, from 1; 0 when there is none.
+int ColumnNumber(std::string_view url, std::string_view column);
 
 }  // namespace kombiva::check

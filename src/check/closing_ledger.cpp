@@ -2,15 +2,16 @@
 
 #include <algorithm>
 #include <charconv>
+#include <set>
 
 #include "check/builtin_index.h"
+#include "check/master_data_rules.h"
 #include "check/number_text.h"
 
 namespace kombiva::check {
 namespace {
 
 constexpr std::string_view kClosingFile = "cashpointclosing.csv";
-constexpr size_t kReceiptPlacesPerClosing = Findings::kPlacesPerRule;
 
 std::optional<int64_t> WholeNumber(std::string_view text) {
   int64_t value = 0;
@@ -20,7 +21,7 @@ std::optional<int64_t> WholeNumber(std::string_view text) {
 }
 
 // Z_NR 7 and 007 are one closing.
-std::string ClosingKey(std::string_view registerId, std::string_view number) {
+std::string NumberKey(std::string_view registerId, std::string_view number) {
   std::string key(registerId);
   key += '\0';
   auto value = WholeNumber(number);
@@ -28,131 +29,153 @@ std::string ClosingKey(std::string_view registerId, std::string_view number) {
   return key;
 }
 
-int ClosingColumn(std::string_view name) {
-  const IndexTable* table = FindIndexTable(kClosingFile);
-  for (size_t i = 0; table && i < table->columns.size(); ++i) {
-    if (table->columns[i].name == name) return static_cast<int>(i + 1);
-  }
-  return 0;
-}
-
-std::string ClosingName(std::string_view registerId, std::string_view number) {
-  return "Kasse " + std::string(registerId) + ", Z_NR " + std::string(number);
-}
+int ClosingColumn(std::string_view name) { return ColumnNumber(kClosingFile, name); }
 
 std::string AmountText(int64_t amount) { return FormatScaledAmount(amount); }
 
 }  // namespace
 
-ClosingLedger::Closing& ClosingLedger::ClosingFor(std::string_view registerId, std::string_view number) {
-  std::string key = ClosingKey(registerId, number);
-  if (lastClosing_ && key == lastKey_) return *lastClosing_;
-  auto [found, isNew] = closings_.try_emplace(key);
+ClosingLedger::ClosingLedger(Findings& findings) : findings_(findings), receipts_(findings) {}
+
+Closing& ClosingLedger::ClosingFor(const ClosingKey& key) {
+  if (current_ && key.written == lastWritten_) return *current_;
+  std::string fullKey = NumberKey(key.registerId, key.number);
+  fullKey += '\0';
+  fullKey += key.created;
+  auto [found, isNew] = closings_.try_emplace(std::move(fullKey));
   Closing& closing = found->second;
   if (isNew) {
-    closing.registerId = registerId;
-    closing.number = number;
-    closing.numberValue = WholeNumber(number);
+    closing.registerId = key.registerId;
+    closing.created = key.created;
+    closing.number = key.number;
+    closing.numberValue = WholeNumber(key.number);
   }
-  lastKey_ = std::move(key);
-  lastClosing_ = &closing;
+  lastWritten_ = key.written;
+  current_ = &closing;
   return closing;
 }
 
 void ClosingLedger::AddClosing(const ClosingRow& row) {
-  Closing& closing = ClosingFor(row.registerId, row.number);
+  Closing& closing = ClosingFor(row.key);
+  currentFile_ = kClosingFile;
+  currentLine_ = row.line;
   ++closing.rows;
   closing.sumsKnown = closing.sumsKnown && row.payments && row.cashPayments;
   closing.declaredPayments += row.payments.value_or(0);
   closing.declaredCash += row.cashPayments.value_or(0);
-  std::string date(row.created.substr(0, 10));
+  std::string date(row.key.created.substr(0, 10));
   if (!date.empty() && (firstDate_.empty() || date < firstDate_)) firstDate_ = date;
   if (date > lastDate_) lastDate_ = date;
   if (closing.rows > 1) {
-    bool sameTime = row.created == closing.created;
-    findings_.Add({sameTime ? RuleId::ClosingDoubled : RuleId::ClosingNumberReused, std::string(kClosingFile),
-                   row.line, ClosingColumn("Z_NR"),
-                   ClosingName(row.registerId, row.number) +
-                       (sameTime ? " steht schon in Zeile " + std::to_string(closing.line)
-                                 : " mit Z_ERSTELLUNG " + std::string(row.created) + " steht schon in Zeile " +
-                                       std::to_string(closing.line) + " mit Z_ERSTELLUNG " + closing.created)});
+    findings_.Add({RuleId::ClosingDoubled, std::string(kClosingFile), row.line, ClosingColumn("Z_NR"),
+                   ClosingName(closing) + " steht schon in Zeile " + std::to_string(closing.line)});
     return;
   }
-  closing.created = row.created;
   closing.line = row.line;
-  RegisterTotals& totals = registers_[closing.registerId];
-  if (closing.numberValue && totals.lastNumber && *closing.numberValue < *totals.lastNumber) {
-    findings_.Add({RuleId::ClosingOrder, std::string(kClosingFile), row.line, ClosingColumn("Z_NR"),
-                   ClosingName(row.registerId, row.number) + " folgt auf Z_NR " + std::to_string(*totals.lastNumber)});
-  }
-  if (closing.numberValue) totals.lastNumber = std::max(*closing.numberValue, totals.lastNumber.value_or(INT64_MIN));
+  closing.firstReceipt = row.firstReceipt;
+  closing.lastReceipt = row.lastReceipt;
+  CheckNumber(closing, row);
 }
 
-void ClosingLedger::AddReference(std::string_view registerId, std::string_view number, std::string_view file,
-                                 int64_t line) {
-  Closing& closing = ClosingFor(registerId, number);
+// Another Z_ERSTELLUNG under a Z_NR of the register, and Z_NR out of order.
+void ClosingLedger::CheckNumber(const Closing& closing, const ClosingRow& row) {
+  auto [first, isFirst] = numbered_.try_emplace(NumberKey(row.key.registerId, row.key.number), &closing);
+  if (!isFirst) {
+    findings_.Add({RuleId::ClosingNumberReused, std::string(kClosingFile), row.line, ClosingColumn("Z_NR"),
+                   ClosingName(closing) + " mit Z_ERSTELLUNG " + closing.created + " steht schon in Zeile " +
+                       std::to_string(first->second->line) + " mit Z_ERSTELLUNG " + first->second->created});
+    return;
+  }
+  if (!closing.numberValue) return;
+  auto [last, isNew] = lastNumbers_.try_emplace(closing.registerId, *closing.numberValue);
+  if (isNew) return;
+  if (*closing.numberValue < last->second) {
+    findings_.Add({RuleId::ClosingOrder, std::string(kClosingFile), row.line, ClosingColumn("Z_NR"),
+                   ClosingName(closing) + " folgt auf Z_NR " + std::to_string(last->second)});
+  }
+  last->second = std::max(last->second, *closing.numberValue);
+}
+
+void ClosingLedger::AddRecord(const ClosingKey& key, std::string_view file, int64_t line) {
+  Closing& closing = ClosingFor(key);
+  currentFile_ = file;
+  currentLine_ = line;
   if (closing.references++ == 0) {
     closing.referenceFile = file;
     closing.referenceLine = line;
   }
 }
 
-void ClosingLedger::AddPayment(std::string_view registerId, std::string_view number, bool cash,
-                               std::optional<int64_t> amount) {
-  Closing& closing = ClosingFor(registerId, number);
+void ClosingLedger::AddPayment(bool cash, std::optional<int64_t> amount) {
   if (!amount) {
-    closing.sumsKnown = false;
+    current_->sumsKnown = false;
     return;
   }
-  closing.payments += *amount;
-  if (cash) closing.cash += *amount;
+  current_->payments += *amount;
+  if (cash) current_->cash += *amount;
 }
 
-void ClosingLedger::AddReceipt(const Receipt& receipt) {
-  Closing& closing = ClosingFor(receipt.registerId, receipt.number);
-  std::string current = lastKey_ + '\0' + std::string(receipt.created);
-  if (current != receiptClosing_) {
-    receiptClosing_ = std::move(current);
-    receiptIds_.clear();
-  }
-  RegisterTotals& totals = registers_[std::string(receipt.registerId)];
-  ++totals.receipts;
-  totals.gross += receipt.gross.value_or(0);
-  if (receiptIds_.insert(std::string(receipt.receiptId)).second) return;
-  // A doubled closing doubles its receipts too; that is its own finding.
-  if (closing.receiptDoubles++ < static_cast<int64_t>(kReceiptPlacesPerClosing)) {
-    closing.receiptDoublePlaces.push_back({RuleId::ReceiptIdDoubled, "transactions.csv", receipt.line, receipt.column,
-                                           "BON_ID " + std::string(receipt.receiptId) + " im Abschluss " +
-                                               ClosingName(receipt.registerId, receipt.number) + " mehrfach"});
-  }
+void ClosingLedger::AddReceipt(std::string_view receiptId, std::optional<int64_t> gross, int column) {
+  receipts_.AddReceipt(*current_, receiptId, gross, Here(column));
 }
 
-std::vector<const ClosingLedger::Closing*> ClosingLedger::ClosingsInFileOrder() const {
-  std::vector<const Closing*> ordered;
-  for (const auto& [key, closing] : closings_) ordered.push_back(&closing);
+void ClosingLedger::NameReceipt(std::string_view receiptId, int column) {
+  receipts_.Name(*current_, receiptId, Here(column));
+}
+
+void ClosingLedger::AddReceiptVat(std::string_view receiptId, std::optional<int64_t> gross, int column) {
+  receipts_.AddVat(*current_, receiptId, gross, Here(column));
+}
+
+void ClosingLedger::UseVatKey(int64_t key, int column) { UseKey(current_->vatKeysUsed, key, Here(column)); }
+
+void ClosingLedger::DeclareVatKey(int64_t key) { DeclareKey(current_->vatKeys, key); }
+
+void ClosingLedger::UseTseId(int64_t id, int column) { UseKey(current_->tseIdsUsed, id, Here(column)); }
+
+void ClosingLedger::DeclareTseId(int64_t id) { DeclareKey(current_->tseIds, id); }
+
+void ClosingLedger::DeclareCash(std::string_view currency, std::optional<int64_t> amount, int column) {
+  check::DeclareCash(*current_, currency, amount, Here(column));
+}
+
+void ClosingLedger::AddCashPayment(std::string_view currency, std::optional<int64_t> amount) {
+  check::AddCashPayment(*current_, currency, amount);
+}
+
+void ClosingLedger::EndTable(std::string_view file) {
+  tablesRead_.push_back(file);
+  receipts_.EndTable();
+}
+
+std::vector<Closing*> ClosingLedger::ClosingsInFileOrder() {
+  std::vector<Closing*> ordered;
+  for (auto& [key, closing] : closings_) ordered.push_back(&closing);
   std::sort(ordered.begin(), ordered.end(), [](const Closing* a, const Closing* b) {
-    return std::tie(a->line, a->referenceFile, a->referenceLine, a->registerId, a->number) <
-           std::tie(b->line, b->referenceFile, b->referenceLine, b->registerId, b->number);
+    return std::tie(a->line, a->referenceFile, a->referenceLine, a->registerId, a->number, a->created) <
+           std::tie(b->line, b->referenceFile, b->referenceLine, b->registerId, b->number, b->created);
   });
   return ordered;
 }
 
 void ClosingLedger::Finish() {
-  for (const Closing* closing : ClosingsInFileOrder()) {
+  std::vector<Closing*> closings = ClosingsInFileOrder();
+  for (const Closing* closing : closings) {
     if (closing->rows == 0) {
       ReportUnknownClosing(*closing);
-      continue;
+    } else {
+      CheckPaymentSums(*closing);
     }
-    CheckPaymentSums(*closing);
-    if (closing->rows == 1) ReportReceiptDoubles(*closing);
   }
+  receipts_.Finish(closings, tablesRead_);
+  ReportMasterData(closings, tablesRead_, findings_);
   ReportGaps();
 }
 
 void ClosingLedger::ReportUnknownClosing(const Closing& closing) {
   if (closing.references == 0) return;  // payments only come with references
   findings_.Add({RuleId::ClosingUnknown, std::string(closing.referenceFile), closing.referenceLine, 1,
-                 ClosingName(closing.registerId, closing.number) + ": " +
+                 ClosingName(closing) + ", Z_ERSTELLUNG " + closing.created + ": " +
                      (closing.references == 1 ? "1 Datensatz" : std::to_string(closing.references) + " Datensätze") +
                      " ohne Zeile in cashpointclosing.csv"});
 }
@@ -162,60 +185,57 @@ void ClosingLedger::CheckPaymentSums(const Closing& closing) {
   auto check = [&](std::string_view column, int64_t declared, int64_t paid, std::string_view what) {
     if (declared == paid) return;
     findings_.Add({RuleId::PaymentSum, std::string(kClosingFile), closing.line, ClosingColumn(column),
-                   ClosingName(closing.registerId, closing.number) + ": " + std::string(column) + " " +
-                       AmountText(declared) + ", Summe der " + std::string(what) + " " + AmountText(paid)});
+                   ClosingName(closing) + ": " + std::string(column) + " " + AmountText(declared) + ", Summe der " +
+                       std::string(what) + " " + AmountText(paid)});
   };
   check("Z_SE_ZAHLUNGEN", closing.declaredPayments, closing.payments, "Zahlungen");
   check("Z_SE_BARZAHLUNGEN", closing.declaredCash, closing.cash, "Barzahlungen");
 }
 
-void ClosingLedger::ReportReceiptDoubles(const Closing& closing) {
-  for (const Finding& place : closing.receiptDoublePlaces) findings_.Add(place);
-  findings_.AddUnlisted(RuleId::ReceiptIdDoubled,
-                        closing.receiptDoubles - static_cast<int64_t>(closing.receiptDoublePlaces.size()));
-}
-
 void ClosingLedger::ReportGaps() {
-  std::map<std::string, std::vector<const Closing*>> byRegister;
+  std::map<std::string, std::set<int64_t>> byRegister;
   for (const auto& [key, closing] : closings_) {
-    if (closing.rows > 0 && closing.numberValue) byRegister[closing.registerId].push_back(&closing);
+    if (closing.rows > 0 && closing.numberValue) byRegister[closing.registerId].insert(*closing.numberValue);
   }
-  for (auto& [registerId, list] : byRegister) {
-    std::sort(list.begin(), list.end(), [](auto* a, auto* b) { return *a->numberValue < *b->numberValue; });
-    for (size_t i = 1; i < list.size(); ++i) {
-      int64_t before = *list[i - 1]->numberValue, after = *list[i]->numberValue;
-      if (after - before <= 1) continue;
-      std::string missing = after - before == 2 ? "Z_NR " + std::to_string(before + 1) + " fehlt"
-                                                : "Z_NR " + std::to_string(before + 1) + " bis " +
-                                                      std::to_string(after - 1) + " fehlen";
-      findings_.Add({RuleId::ClosingGap, std::string(kClosingFile), list[i]->line, ClosingColumn("Z_NR"),
+  for (const auto& [registerId, numbers] : byRegister) {
+    for (auto before = numbers.begin(), after = std::next(before); after != numbers.end(); before = after++) {
+      if (*after - *before <= 1) continue;
+      std::string missing = *after - *before == 2 ? "Z_NR " + std::to_string(*before + 1) + " fehlt"
+                                                  : "Z_NR " + std::to_string(*before + 1) + " bis " +
+                                                        std::to_string(*after - 1) + " fehlen";
+      const Closing* closing = numbered_.at(NumberKey(registerId, std::to_string(*after)));
+      findings_.Add({RuleId::ClosingGap, std::string(kClosingFile), closing->line, ClosingColumn("Z_NR"),
                      "Kasse " + registerId + ": " + missing});
     }
   }
 }
 
+// A Z_NR counts once per register, however many rows and Z_ERSTELLUNG it has.
 CheckSummary ClosingLedger::Summary() const {
   CheckSummary summary{firstDate_, lastDate_, {}};
   std::map<std::string, RegisterSummary> registers;
-  for (const auto& [name, totals] : registers_) {
-    registers[name] = {name, 0, 0, 0, {}, 0, totals.receipts, totals.gross};
-  }
-  std::map<std::string, std::vector<int64_t>> numbers;
+  std::map<std::string, std::set<int64_t>> numbers;
   for (const auto& [key, closing] : closings_) {
-    if (closing.rows == 0) continue;
+    if (closing.rows == 0 && closing.receiptCount == 0) continue;
     RegisterSummary& entry = registers[closing.registerId];
     entry.registerId = closing.registerId;
-    ++entry.closings;
-    entry.doubles += closing.rows - 1;
-    if (closing.numberValue) numbers[closing.registerId].push_back(*closing.numberValue);
+    entry.receipts += closing.receiptCount;
+    entry.grossRevenue += closing.grossRevenue;
+    entry.doubles += closing.rows;  // less the closings, below
+    if (closing.rows > 0 && closing.numberValue) numbers[closing.registerId].insert(*closing.numberValue);
   }
-  for (auto& [name, list] : numbers) {
-    std::sort(list.begin(), list.end());
-    RegisterSummary& entry = registers[name];
-    entry.firstNumber = list.front();
-    entry.lastNumber = list.back();
-    for (size_t i = 1; i < list.size(); ++i) {
-      if (list[i] - list[i - 1] > 1) entry.gaps.emplace_back(list[i - 1] + 1, list[i] - 1);
+  for (const auto& [key, closing] : numbered_) {
+    RegisterSummary& entry = registers[closing->registerId];
+    ++entry.closings;
+  }
+  for (auto& [name, entry] : registers) {
+    entry.doubles -= entry.closings;
+    const std::set<int64_t>& list = numbers[name];
+    if (list.empty()) continue;
+    entry.firstNumber = *list.begin();
+    entry.lastNumber = *list.rbegin();
+    for (auto before = list.begin(), after = std::next(before); after != list.end(); before = after++) {
+      if (*after - *before > 1) entry.gaps.emplace_back(*before + 1, *after - 1);
     }
   }
   for (auto& [name, entry] : registers) summary.registers.push_back(std::move(entry));

@@ -6,15 +6,6 @@
 namespace kombiva::check {
 namespace {
 
-// The end of an encapsulated field's text: the encapsulator that is not
-// doubled, or the line's end when there is none.
-size_t ClosingEncapsulator(std::string_view line, size_t from, char encapsulator) {
-  for (size_t i = line.find(encapsulator, from); i != std::string_view::npos; i = line.find(encapsulator, i + 2)) {
-    if (i + 1 == line.size() || line[i + 1] != encapsulator) return i;
-  }
-  return line.size();
-}
-
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
 }  // namespace
@@ -38,7 +29,7 @@ size_t Utf8SequenceLength(std::string_view bytes, size_t i) {
 }
 
 std::string CsvField::Value(char encapsulator) const {
-  if (!quoted) return std::string(inner);
+  if (!escaped) return std::string(inner);
   std::string value;
   value.reserve(inner.size());
   for (size_t i = 0; i < inner.size(); ++i) {
@@ -52,7 +43,7 @@ std::string CsvField::Value(char encapsulator) const {
 size_t CsvField::CharacterCount(char encapsulator) const {
   size_t count = 0;
   for (char byte : inner) count += IsContinuation(static_cast<unsigned char>(byte)) ? 0 : 1;
-  if (!quoted) return count;
+  if (!escaped) return count;
   for (size_t i = inner.find(encapsulator); i != std::string_view::npos; i = inner.find(encapsulator, i + 1)) {
     if (i + 1 < inner.size() && inner[i + 1] == encapsulator) {
       --count;
@@ -62,26 +53,38 @@ size_t CsvField::CharacterCount(char encapsulator) const {
   return count;
 }
 
+// Texts are searched for their end with memchr, since they may be long;
+// the delimiter tends to follow at once, and numbers are short, so those
+// are looked for byte by byte.
 void SplitRecord(std::string_view line, char delimiter, char encapsulator, std::vector<CsvField>& fields) {
   fields.clear();
-  size_t start = 0;
-  while (true) {
+  const char* bytes = line.data();
+  size_t size = line.size();
+  for (size_t start = 0;;) {
     CsvField field;
-    field.offset = start;
-    size_t end;
-    if (start < line.size() && line[start] == encapsulator) {
-      size_t close = ClosingEncapsulator(line, start + 1, encapsulator);
+    size_t end = start;
+    if (start < size && bytes[start] == encapsulator) {
+      // The text ends at an encapsulator that is not doubled, or with the line.
       field.quoted = true;
+      size_t close = start + 1;
+      while (true) {
+        const void* found = std::memchr(bytes + close, encapsulator, size - close);
+        if (!found) {
+          close = size;
+          break;
+        }
+        close = static_cast<size_t>(static_cast<const char*>(found) - bytes);
+        if (close + 1 == size || bytes[close + 1] != encapsulator) break;
+        field.escaped = true;
+        close += 2;
+      }
       field.inner = line.substr(start + 1, close - start - 1);
-      end = line.find(delimiter, close);
-    } else {
-      end = line.find(delimiter, start);
-      field.inner = line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+      end = close;
     }
-    if (end == std::string_view::npos) end = line.size();
-    field.raw = line.substr(start, end - start);
+    while (end < size && bytes[end] != delimiter) ++end;
+    if (!field.quoted) field.inner = line.substr(start, end - start);
     fields.push_back(field);
-    if (end == line.size()) return;
+    if (end >= size) return;
     start = end + 1;
   }
 }

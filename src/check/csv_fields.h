@@ -9,10 +9,9 @@ namespace kombiva::check {
 
 // One field of a record as the auditor's import reads it.
 struct CsvField {
-  std::string_view raw;    // as it stands in the line, encapsulators included
   std::string_view inner;  // without the enclosing encapsulators; doubled ones still doubled
   bool quoted = false;
-  size_t offset = 0;  // of `raw` in the line
+  bool escaped = false;  // quoted, with a doubled encapsulator inside
 
   // The value, a doubled encapsulator read as one.
   std::string Value(char encapsulator) const;

@@ -46,7 +46,8 @@ std::vector<const Findings::Group*> Findings::Groups() const {
   std::vector<const Group*> ordered;
   for (const Group& group : groups_) ordered.push_back(&group);
   std::sort(ordered.begin(), ordered.end(), [](const Group* a, const Group* b) {
-    return std::pair(RuleOrder(a->rule), a->severity) < std::pair(RuleOrder(b->rule), b->severity);
+    // Errors first, then warnings, then notes; within each as AllRules() has them.
+    return std::pair(a->severity, RuleOrder(a->rule)) < std::pair(b->severity, RuleOrder(b->rule));
   });
   return ordered;
 }

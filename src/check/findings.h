@@ -44,7 +44,7 @@ class Findings {
   // Adds the other's groups (counts and places) to these.
   void Add(const Findings& other);
 
-  // Ordered as AllRules() lists the rules, a rule's graver cases first.
+  // Ordered by severity, then as AllRules() lists the rules.
   std::vector<const Group*> Groups() const;
   int64_t Count(Severity severity) const;
   bool Empty() const { return groups_.empty(); }

@@ -27,7 +27,6 @@ size_t IntegerPartEnd(std::string_view text, size_t at, char grouping) {
   return end;
 }
 
-constexpr int64_t kScale = 100000;
 
 }  // namespace
 
@@ -59,10 +58,10 @@ std::optional<int64_t> ScaledAmount(std::string_view text, NumberSymbols symbols
 std::string FormatScaledAmount(int64_t amount, char decimal) {
   uint64_t magnitude = amount < 0 ? 0 - static_cast<uint64_t>(amount) : static_cast<uint64_t>(amount);
   char buffer[24];
-  auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, magnitude / kScale);
+  auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, magnitude / kAmountScale);
   std::string text = (amount < 0 ? "-" : "") + std::string(buffer, end);
   std::string fraction(kAmountDecimals, '0');
-  auto [fractionEnd, ignored] = std::to_chars(buffer, buffer + sizeof buffer, magnitude % kScale);
+  auto [fractionEnd, ignored] = std::to_chars(buffer, buffer + sizeof buffer, magnitude % kAmountScale);
   std::string_view digits(buffer, static_cast<size_t>(fractionEnd - buffer));
   fraction.replace(fraction.size() - digits.size(), digits.size(), digits);
   while (fraction.size() > 2 && fraction.back() == '0') fraction.pop_back();

@@ -27,6 +27,7 @@ NumberText ReadNumberText(std::string_view text, NumberSymbols symbols);
 // Amounts are summed in hundred-thousandths, enough for every Accuracy of
 // the index.
 constexpr int kAmountDecimals = 5;
+constexpr int64_t kAmountScale = 100000;  // 10^kAmountDecimals
 
 // The amount of a valid number text; nullopt when it has more decimals than
 // kAmountDecimals or is too large to sum.

@@ -38,6 +38,23 @@ constexpr std::array kRules{
     Rule{InputTwice, "input-twice", Note, "Gleicher Inhalt mehrfach ausgewählt"},
     Rule{EntryReplaced, "entry-replaced", Note, "Späterer Eintrag gleichen Namens ersetzt einen früheren"},
     Rule{DataAfterEnd, "data-after-end", Note, "Daten hinter der Endemarke der TAR-Daten"},
+    Rule{LineTooLong, "line-too-long", Error, "Zeile länger als 16 MiB"},
+    Rule{ValueList, "value-list", Error, "Wert nicht in der Werteliste der DSFinV-K"},
+    Rule{ValueCase, "value-case", Warning, "Wert der Werteliste in anderer Schreibweise"},
+    Rule{VatKey, "vat-key", Error, "USt-Schlüssel ungültig"},
+    Rule{VatKeyUnknown, "vat-key-unknown", Warning, "USt-Schlüssel nicht in der Anlage"},
+    Rule{VatRate, "vat-rate", Error, "USt-Satz passt nicht zum Schlüssel"},
+    Rule{DateFormat, "date-format", Error, "Datum oder Zeit nicht im ISO-Format"},
+    Rule{CodeFormat, "code-format", Error, "Länder- oder Währungscode nicht dreistellig"},
+    Rule{CodeUnknown, "code-unknown", Warning, "Länder- oder Währungscode unbekannt"},
+    Rule{ReceiptUnknown, "receipt-unknown", Error, "BON_ID ohne Beleg in transactions.csv desselben Abschlusses"},
+    Rule{KeyUnknown, "key-unknown", Error, "Schlüssel ohne Stammdatensatz"},
+    Rule{ReceiptTime, "receipt-time", Warning, "Beleg endet vor seinem Beginn"},
+    Rule{ClosingRange, "closing-range", Warning, "Erster oder letzter Beleg des Abschlusses unbekannt"},
+    Rule{ReceiptSum, "receipt-sum", Warning, "Belegsumme passt nicht zu den USt-Datensätzen"},
+    Rule{CashSum, "cash-sum", Warning, "Bargeld je Währung passt nicht zu den Barzahlungen"},
+    Rule{TaxIdMissing, "tax-id-missing", Warning, "Steuernummer und USt-IdNr. fehlen"},
+    Rule{DecimalsFewer, "decimals-fewer", Note, "Weniger Nachkommastellen als im Index"},
 };
 
 }  // namespace

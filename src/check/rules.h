@@ -46,6 +46,26 @@ enum class RuleId {
   // warnings where records are lost
   EntryReplaced,
   DataAfterEnd,
+  // What auditors' tools check beyond the structure: value lists, formats,
+  // receipts and keys across tables, sums. Reports list every rule by its
+  // severity first, so this block may stand apart.
+  LineTooLong,
+  ValueList,
+  ValueCase,
+  VatKey,
+  VatKeyUnknown,
+  VatRate,
+  DateFormat,
+  CodeFormat,
+  CodeUnknown,
+  ReceiptUnknown,
+  KeyUnknown,
+  ReceiptTime,
+  ClosingRange,
+  ReceiptSum,
+  CashSum,
+  TaxIdMissing,
+  DecimalsFewer,
 };
 
 struct Rule {
@@ -55,7 +75,7 @@ struct Rule {
   std::string_view title;  // German, for people
 };
 
-// Every rule, in the order reports list them.
+// Every rule; reports list them by severity, then in this order.
 std::span<const Rule> AllRules();
 const Rule& RuleFor(RuleId id);
 

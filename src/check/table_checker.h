@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,15 +11,19 @@
 #include "check/csv_fields.h"
 #include "check/findings.h"
 #include "check/number_text.h"
+#include "check/value_rules.h"
 
 namespace kombiva::check {
 
 // Checks one CSV file of a total file against its table of the index, fed
 // piece by piece as the TAR entry is read. Lines end at CR LF, and also at a
-// lone LF or CR (which is a finding).
+// lone LF or CR (which is a finding). A line is held whole up to
+// kLineLimitBytes; a longer one is a finding and not checked further.
 class TableChecker {
  public:
   enum class LineEnd { CrLf, Lf, Cr, None };
+  // The tables whose records tell the ledger more than their closing.
+  enum class TableKind { Other, Closings, Payments, Receipts, ReceiptVat, DataPayments, CashPerCurrency };
 
   TableChecker(const IndexTable& table, ClosingLedger& ledger, Findings& findings);
 
@@ -29,9 +34,15 @@ class TableChecker {
  private:
   // Where in a record the checks across tables find their values.
   struct Roles {
+    TableKind kind = TableKind::Other;
     int registerId = -1, created = -1, number = -1, receiptId = -1;
-    int paymentType = -1, amount = -1, payments = -1, cashPayments = -1, gross = -1;
-    std::vector<bool> key;  // per column: may not be empty
+    int payments = -1, cashPayments = -1, firstReceipt = -1, lastReceipt = -1, taxNumber = -1, vatId = -1;
+    int gross = -1, receiptStart = -1, receiptEnd = -1;
+    int paymentType = -1, amount = -1, currency = -1;
+    int vatKey = -1, vatRate = -1, tseId = -1;
+    bool declaresKeys = false;  // vat.csv and tse.csv: the keys the others use
+    std::vector<char> key;  // per column: may not be empty
+    std::vector<ValueRule> values;  // per column
   };
   static Roles RolesOf(const IndexTable& table);
 
@@ -44,11 +55,20 @@ class TableChecker {
   void CheckHeader();
   void CheckRecord();
   void CheckValue(size_t column);
+  void CheckNumber(size_t column);
+  void CheckVatKey(size_t column, const NumberText& number);
+  void CheckText(size_t column);
+  void CheckMissingValue(size_t column);
+  void CheckAcrossColumns();
   void HandOverToLedger();
-  std::string Value(int column) const;
-  std::string_view Inner(int column) const;
+  void HandOverRecord();
+  // A field's value: as it stands, or unescaped when it holds a doubled
+  // encapsulator. Valid while the record is checked.
+  std::string_view Text(int column);
   std::optional<int64_t> Amount(int column) const;
+  std::optional<int64_t> WholeNumber(int column) const;
   void Report(RuleId rule, int column, std::string text);
+  void ReportAt(RuleId rule, size_t column, std::string_view what, std::string_view separator = " ");
 
   const IndexTable& table_;
   ClosingLedger& ledger_;
@@ -59,9 +79,12 @@ class TableChecker {
   char encapsulator_;
   NumberSymbols symbols_;
   std::string line_;  // the start of a line that goes on in the next piece
+  bool lineTooLong_ = false;
   bool pendingCr_ = false;
   int64_t lineNumber_ = 0;
+  std::string_view record_;  // the line being checked
   std::vector<CsvField> fields_;
+  std::vector<std::string> unescaped_;  // per column, for Text
 };
 
 }  // namespace kombiva::check

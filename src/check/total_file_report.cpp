@@ -1,5 +1,7 @@
 #include "check/total_file_report.h"
 
+#include <functional>
+
 #include "archive/temporary_file.h"
 #include "check/html_report.h"
 #include "platform/file_system.h"
@@ -11,6 +13,21 @@ namespace {
 std::string BareName(const std::string& path) {
   auto cut = path.find_last_of("/\\");
   return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+std::optional<CheckOutcome> ReportOn(const std::function<CheckResult()>& check, const std::string& totalFile,
+                                     const Findings& runFindings) {
+  CheckResult result;
+  try {
+    result = check();
+  } catch (const CheckInterrupted&) {
+    return std::nullopt;
+  }
+  result.findings.Add(runFindings);
+  CheckOutcome outcome{result.findings.Count(Severity::Error), result.findings.Count(Severity::Warning),
+                       result.findings.Count(Severity::Note), ReportPathFor(totalFile)};
+  WriteReport(result, totalFile, outcome.reportPath);
+  return outcome;
 }
 
 }  // namespace
@@ -54,17 +71,12 @@ void WriteReport(const CheckResult& result, const std::string& totalFile, const 
 
 std::optional<CheckOutcome> CheckAndWriteReport(const std::string& totalFile, const Findings& runFindings,
                                                 const CheckInterruption& interrupted) {
-  CheckResult result;
-  try {
-    result = CheckTotalFile(totalFile, interrupted);
-  } catch (const CheckInterrupted&) {
-    return std::nullopt;
-  }
-  result.findings.Add(runFindings);
-  CheckOutcome outcome{result.findings.Count(Severity::Error), result.findings.Count(Severity::Warning),
-                       result.findings.Count(Severity::Note), ReportPathFor(totalFile)};
-  WriteReport(result, totalFile, outcome.reportPath);
-  return outcome;
+  return ReportOn([&] { return CheckTotalFile(totalFile, interrupted); }, totalFile, runFindings);
+}
+
+std::optional<CheckOutcome> CheckAndWriteReport(CheckWhileWriting& checking, const std::string& totalFile,
+                                                const Findings& runFindings, const CheckInterruption& interrupted) {
+  return ReportOn([&] { return checking.Result(interrupted); }, totalFile, runFindings);
 }
 
 }  // namespace kombiva::check

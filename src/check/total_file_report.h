@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "check/check_while_writing.h"
 #include "check/findings.h"
 #include "check/total_file_check.h"
 
@@ -53,6 +54,10 @@ struct CheckOutcome {
 // kombiva::Error naming the file that couldn't be read, or ReportNotWritten.
 // Nothing, and no report written, when `interrupted` stopped the check.
 std::optional<CheckOutcome> CheckAndWriteReport(const std::string& totalFile, const Findings& runFindings,
+                                                const CheckInterruption& interrupted = nullptr);
+// The same with the check made while the total file was written.
+std::optional<CheckOutcome> CheckAndWriteReport(CheckWhileWriting& checking, const std::string& totalFile,
+                                                const Findings& runFindings,
                                                 const CheckInterruption& interrupted = nullptr);
 
 // Writes (or replaces) the HTML report of `result` at `reportPath`, as the

@@ -69,7 +69,8 @@ TEST(CliCheckTest, JsonOnStdoutSummaryOnStderrReportOnRequest) {
                            "print(*[f[k] for k in (\"rule\",\"severity\",\"file\",\"line\",\"column\",\"text\")])' " +
                            ShellQuote(scratch / "out.json"));
   EXPECT_EQ(parsed.output,
-            "closing-unknown error lines.csv 4 1 Kasse K1, Z_NR 3: 1 Datensatz ohne Zeile in cashpointclosing.csv\n");
+            "closing-unknown error lines.csv 4 1 Kasse K1, Z_NR 3, Z_ERSTELLUNG 2026-01-04T18:00:00: 1 Datensatz ohne Zeile in "
+            "cashpointclosing.csv\n");
   EXPECT_EQ(test::ReadFile(scratch / "stderr.txt"),
             "Prüfung " + scratch / "total.tar" + ": 1 Fehler, 0 Warnungen, 0 Hinweise\n");
   EXPECT_NE(test::ReadFile(scratch / "report.html").find("closing-unknown"), std::string::npos);

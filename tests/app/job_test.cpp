@@ -14,6 +14,8 @@
 #include "base/error.h"
 #include "archive_test_util.h"
 #include "base/line_limit.h"
+#include "check/findings_text.h"
+#include "check/total_file_check.h"
 #include "export_builder.h"
 #include "platform/file_system.h"
 #include "support/test_support.h"
@@ -88,10 +90,11 @@ class RunTest : public ::testing::Test {
   }
 
   Job& MakeJob() {
-    JobSettings settings{work, data, '.', ','};
+    JobSettings settings{work, data, separators.first, separators.second};
     settings.now = [this] { return now; };
-    settings.interrupted = [this] { return interrupted; };
+    settings.interrupted = interruption ? interruption : [this] { return interrupted; };
     settings.heldBytesPerInput = heldBytes;
+    settings.checkTotalFile = checkTotalFile;
     job = std::make_unique<Job>(settings, channels);
     return *job;
   }
@@ -129,7 +132,10 @@ class RunTest : public ::testing::Test {
   std::string out = scratch / "Gesamt.tar";
   std::chrono::steady_clock::time_point now{};
   bool interrupted = false;  // Ctrl-C
+  std::function<bool()> interruption;  // instead of `interrupted`
   size_t heldBytes = JobSettings{}.heldBytesPerInput;
+  bool checkTotalFile = false;
+  std::pair<char, char> separators{'.', ','};  // decimal, thousands
   RecordingChannels channels;
   std::unique_ptr<Job> job;
 };
@@ -519,6 +525,44 @@ TEST_F(RunTest, AnInterruptionStopsTheRunAtOnceAndKeepsAnOlderTotalFile) {
   }
 }
 
+// The check reads the total file's bytes as they are written, on a thread
+// of its own, and finds what a check of the finished file finds.
+TEST_F(RunTest, TheCheckWhileWritingFindsWhatTheCheckOfTheWrittenFileFinds) {
+  checkTotalFile = true;
+  separators = {',', '.'};
+  std::vector<std::string> inputs = Days(2);
+  for (const auto& entry : platform::ListFolder(test::SourceFolder() + "examples/")) {
+    if (entry.name.ends_with(".tgz")) inputs.push_back(test::SourceFolder() + "examples/" + entry.name);
+  }
+  inputs.push_back(inputs.back());  // a closing twice, and its receipts
+  Run(inputs, out);
+  std::unique_ptr<check::CheckWhileWriting> checking = job->TakeTotalFileCheck();
+  ASSERT_NE(checking, nullptr);
+  std::string json = check::FindingsAsJson(checking->Result().findings);
+  EXPECT_EQ(json, check::FindingsAsJson(check::CheckTotalFile(out).findings));
+  for (const char* rule : {"field-count", "closing-doubled", "max-length"}) {
+    EXPECT_NE(json.find("\"rule\": \"" + std::string(rule) + "\""), std::string::npos) << rule;
+  }
+  EXPECT_EQ(job->TakeTotalFileCheck(), nullptr);
+}
+
+// Ctrl-C between the total file's files ends its check unfinished; nothing
+// waits for the other.
+TEST_F(RunTest, AnInterruptionWhileTheTotalFileIsWrittenEndsItsCheck) {
+  checkTotalFile = true;
+  WriteFile(out, "older total file");
+  bool writing = false;
+  int asked = 0;
+  channels.onStatus = [&](const std::string& text) { writing = writing || text == "Erzeuge Gesamtdatei"; };
+  interruption = [&] { return writing && ++asked == 3; };
+  Job& job = MakeJob();
+  job.PrepareJob();
+  job.RunJob(Days(3), out);
+  EXPECT_TRUE(job.Stopped());
+  EXPECT_EQ(job.TakeTotalFileCheck(), nullptr);
+  EXPECT_EQ(ReadFile(out), "older total file");
+}
+
 TEST_F(RunFailureTest, TheWindowCanStartAgainAfterAFailure) {
   std::string missing = in + "missing.tgz";
   RunExpectingFailure({missing}, out);
@@ -806,8 +850,8 @@ TEST_F(RunTest, TheEdgesOfAnInputsArchiveAreMergedOrNoted) {
        file("businesscases.csv", day1) + file("BUSINESSCASES.CSV", day2) + file("notes.txt", "a") + file("./notes.txt", "b") +
            EndMarker(),
        day2,
-       "note file-left-out in.tar: notes.txt ausgelassen\n"
        "warning entry-replaced in.tar: BUSINESSCASES.CSV ersetzt den früheren Eintrag businesscases.csv gleichen Namens\n"
+       "note file-left-out in.tar: notes.txt ausgelassen\n"
        "note entry-replaced in.tar: ./notes.txt ersetzt den früheren Eintrag notes.txt gleichen Namens\n"},
       {"a base-256 size", test::Base256Header("businesscases.csv", static_cast<int64_t>(day1.size())) + DataBlocks(day1) +
                               EndMarker(),

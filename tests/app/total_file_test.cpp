@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,45 @@ TEST(TotalFileTest, AGeneratedYearChecksWithoutErrors) {
   ASSERT_EQ(MergeWithCli(ExportsIn(scratch / "exports/"), total), "");
   // The certificate again (see above), on every day that has it whole.
   EXPECT_EQ(CheckRules(total), "errors 0 max-length 346\n");
+}
+
+// The generator's variations, each merged and checked: no error, and no
+// warning but the certificate's length (see above). Exports that write a
+// decimal point, merged with it, rightly break the index's decimal comma.
+TEST(TotalFileTest, GeneratedVariationsGiveNoFalseAlarms) {
+  auto genExports = test::GenExports();
+  if (!genExports) GTEST_SKIP() << "the export generator (../shared/tools/gen-exports) is not there";
+  const struct {
+    std::vector<std::string> runs;  // gen-exports options, one export set each
+    std::string mergeOptions;
+    std::string expected;
+  } variations[] = {
+      {{"--line-ends mixed"}, "", "errors 0\n"},
+      {{"--optional-files all"}, "", "errors 0\n"},
+      {{"--locations-name-every 7"}, "", "errors 0\n"},
+      {{"--tar-format pax"}, "", "errors 0\n"},
+      {{"--tar-format ustar"}, "", "errors 0\n"},
+      {{"--entry-prefix ./"}, "", "errors 0\n"},
+      {{"--no-faults"}, "", "errors 0\n"},
+      {{"--tse-curve p384"}, "", "errors 0\n"},
+      {{"--kasse-id KASSE01 --seed 1", "--kasse-id KASSE02 --seed 2"}, "", "errors 0\n"},
+      {{"--decimal-sep ."}, "--decimal-separator . --thousands-separator ''", "number-format"},
+  };
+  for (const auto& variation : variations) {
+    SCOPED_TRACE(variation.runs.front());
+    ScratchFolder scratch;
+    for (const std::string& options : variation.runs) {
+      auto generated = RunCommand("python3 " + ShellQuote(*genExports) + " --days 9 --receipts-per-day 12 --quiet " +
+                                  options + " --out " + ShellQuote(scratch / "exports"));
+      ASSERT_EQ(generated.exitCode, 0) << generated.output;
+    }
+    std::string total = scratch / "Gesamtdatei.tar";
+    ASSERT_EQ(test::MergeWith(test::CliCommand() + " --no-check " + variation.mergeOptions,
+                              ExportsIn(scratch / "exports/"), total),
+              "");
+    std::string rules = std::regex_replace(CheckRules(total), std::regex(" max-length [0-9]+"), "");
+    EXPECT_NE(rules.find(variation.expected), std::string::npos) << rules;
+  }
 }
 
 // Exports with every variation the register shows: line ends of all kinds,

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "archive/stream.h"
 #include "check/builtin_index.h"
 #include "check/closing_ledger.h"
 #include "check/csv_fields.h"
 #include "check/findings_text.h"
 #include "check/number_text.h"
+#include "check/receipt_book.h"
 #include "check/table_checker.h"
 #include "check/total_file_check.h"
 #include "check/total_file_report.h"
@@ -80,6 +83,47 @@ TEST(CsvFieldsTest, FindsBytesThatAreNotUtf8) {
   };
   for (const auto& [bytes, first] : cases) EXPECT_EQ(FirstNonUtf8Byte(bytes), first) << bytes;
   EXPECT_EQ(ValidUtf8("K\xF6ln"), "K\xEF\xBF\xBDln");
+}
+
+// Plain numbers keep their value and order; "007" is another BON_ID than
+// "7", and any other text is hashed.
+TEST(ReceiptBookTest, FingerprintsTellBonIdsApart) {
+  const std::vector<std::string> ids{"0", "7", "007", "8", "-7", "7 ", "", "A7", "123456789012345678",
+                                     "1234567890123456789", "ä"};
+  std::set<uint64_t> fingerprints;
+  std::vector<std::string> numbers;
+  for (const std::string& id : ids) {
+    uint64_t fingerprint = ReceiptBook::Fingerprint(id);
+    EXPECT_NE(fingerprint, 0u) << id;
+    fingerprints.insert(fingerprint);
+    auto back = ReceiptBook::ReceiptIdOf(fingerprint);
+    if (back) numbers.push_back(*back);
+  }
+  EXPECT_EQ(fingerprints.size(), ids.size());
+  EXPECT_EQ(numbers, (std::vector<std::string>{"0", "7", "8", "123456789012345678"}));
+  EXPECT_LT(ReceiptBook::Fingerprint("7"), ReceiptBook::Fingerprint("8"));
+}
+
+// Entries are found while added, after compaction, and in any order.
+TEST(ReceiptBookTest, FindsEveryEntryItHolds) {
+  ReceiptBook book;
+  for (uint64_t round = 0; round < 3; ++round) {
+    for (uint64_t i = round; i < 30000; i += 3) {
+      uint64_t fingerprint = ReceiptBook::Fingerprint(i % 2 ? std::to_string(i) : "x" + std::to_string(i));
+      ASSERT_EQ(book.Find(fingerprint), nullptr) << i;
+      book.Add(fingerprint, i);
+    }
+    if (round == 1) book.Compact();
+  }
+  for (uint64_t i : {uint64_t{0}, uint64_t{29999}, uint64_t{12345}, uint64_t{2}}) {
+    ReceiptBook::Entry* entry = book.Find(ReceiptBook::Fingerprint(i % 2 ? std::to_string(i) : "x" + std::to_string(i)));
+    ASSERT_NE(entry, nullptr) << i;
+    EXPECT_EQ(entry->state, i);
+  }
+  size_t entries = 0;
+  book.ForEach([&](const ReceiptBook::Entry&) { ++entries; });
+  EXPECT_EQ(entries, 30000u);
+  EXPECT_EQ(book.Find(ReceiptBook::Fingerprint("30000")), nullptr);
 }
 
 // A file comes in pieces as its TAR entry is read; its line ends are found

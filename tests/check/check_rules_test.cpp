@@ -5,6 +5,7 @@
 #include "archive/stream.h"
 #include "archive_test_util.h"
 #include "base/error.h"
+#include "base/line_limit.h"
 #include "check/builtin_index.h"
 #include "check/total_file_check.h"
 #include "crafted_total.h"
@@ -51,6 +52,16 @@ void ForEveryTable(const std::function<void(const std::string&)>& change) {
   for (const auto& table : check::kIndexTables) change(std::string(table.url));
 }
 
+// The record of closing 1 in `table`, with some fields changed.
+void Change(CraftedTotal& total, const std::string& table, const CraftedTotal::Overrides& overrides) {
+  total.Replace(table, CraftedTotal::Record(table, 1), CraftedTotal::Record(table, 1, overrides));
+}
+
+// A record of payment.csv that changes no sum.
+std::string UnpaidPayment(const std::string& type) {
+  return CraftedTotal::Record("payment.csv", 2, {{"ZAHLART_TYP", type}, {"Z_ZAHLART_BETRAG", "0,00"}});
+}
+
 struct RuleCase {
   const char* name;
   std::function<void(CraftedTotal&)> change;
@@ -76,7 +87,7 @@ std::vector<RuleCase> RuleCases() {
        [](CraftedTotal& t) { t.Append("lines_vat.csv", CraftedTotal::Record("lines_vat.csv", 2, O{{"POS_BRUTTO", "12.34"}})); },
        Expect("number-format", "lines_vat.csv", 4, ColumnOf("lines_vat.csv", "POS_BRUTTO"))},
       {"number-format: grouped thousands are fine",
-       [](CraftedTotal& t) { t.Append("lines_vat.csv", CraftedTotal::Record("lines_vat.csv", 2, O{{"POS_BRUTTO", "-1.234,5"}})); },
+       [](CraftedTotal& t) { t.Append("lines_vat.csv", CraftedTotal::Record("lines_vat.csv", 2, O{{"POS_BRUTTO", "-1.234,50"}})); },
        ""},
       {"empty-key",
        [](CraftedTotal& t) { t.Append("lines.csv", CraftedTotal::Record("lines.csv", 2, O{{"POS_ZEILE", "\"\""}})); },
@@ -112,10 +123,10 @@ std::vector<RuleCase> RuleCases() {
        Expect("decimals", "lines_vat.csv", 4, ColumnOf("lines_vat.csv", "POS_BRUTTO"))},
       {"max-length counts characters, not bytes",
        [](CraftedTotal& t) {
-         t.Append("cashregister.csv", CraftedTotal::Record("cashregister.csv", 2, O{{"KASSE_BASISWAEH_CODE", "\"ÄÖÜ\""}}));
-         t.Append("cashregister.csv", CraftedTotal::Record("cashregister.csv", 2, O{{"KASSE_BASISWAEH_CODE", "\"E\"\"UR\""}}));
+         t.Append("pa.csv", CraftedTotal::Record("pa.csv", 2, O{{"AGENTUR_LAND", "\"ÄÖÜ\""}}));
+         t.Append("pa.csv", CraftedTotal::Record("pa.csv", 2, O{{"AGENTUR_LAND", "\"D\"\"EU\""}}));
        },
-       Expect("max-length", "cashregister.csv", 5, ColumnOf("cashregister.csv", "KASSE_BASISWAEH_CODE"))},
+       Expect("max-length", "pa.csv", 5, ColumnOf("pa.csv", "AGENTUR_LAND"))},
       {"closing-gap",
        [](CraftedTotal& t) {
          ForEveryTable([&](const std::string& url) {
@@ -138,6 +149,111 @@ std::vector<RuleCase> RuleCases() {
          });
        },
        Expect("closing-order", kClosings, 3, 3)},
+      // What auditors' tools check beyond the structure.
+      {"line-too-long",
+       [](CraftedTotal& t) {
+         t.Append("lines.csv", CraftedTotal::Record("lines.csv", 1, O{{"ARTIKELTEXT", std::string(kLineLimitBytes, 'x')}}));
+       },
+       Expect("line-too-long", "lines.csv", 4, 0)},
+      {"line-too-long: a line of just the limit is checked",
+       [](CraftedTotal& t) {
+         std::string record = CraftedTotal::Record("lines.csv", 1, O{{"ARTIKELTEXT", ""}});
+         t.Append("lines.csv", CraftedTotal::Record("lines.csv", 1, O{{"ARTIKELTEXT", std::string(kLineLimitBytes - record.size(), 'x')}}));
+       },
+       Expect("max-length", "lines.csv", 4, ColumnOf("lines.csv", "ARTIKELTEXT"))},
+      {"value-list: GV_TYP", [](CraftedTotal& t) { Change(t, "businesscases.csv", O{{"GV_TYP", "\"Verkauf\""}}); },
+       Expect("value-list", "businesscases.csv", 2, ColumnOf("businesscases.csv", "GV_TYP"))},
+      {"value-list: BON_TYP", [](CraftedTotal& t) { Change(t, "transactions.csv", O{{"BON_TYP", "\"Rechnung\""}}); },
+       Expect("value-list", "transactions.csv", 2, ColumnOf("transactions.csv", "BON_TYP"))},
+      {"value-list: BON_TYP empty", [](CraftedTotal& t) { Change(t, "transactions.csv", O{{"BON_TYP", "\"\""}}); },
+       Expect("value-list", "transactions.csv", 2, ColumnOf("transactions.csv", "BON_TYP"))},
+      {"value-list: ZAHLART_TYP",
+       [](CraftedTotal& t) { t.Append("payment.csv", UnpaidPayment("\"Karte\"")); },
+       Expect("value-list", "payment.csv", 4, ColumnOf("payment.csv", "ZAHLART_TYP"))},
+      {"value-list: BON_STORNO", [](CraftedTotal& t) { Change(t, "transactions.csv", O{{"BON_STORNO", "\"2\""}}); },
+       Expect("value-list", "transactions.csv", 2, ColumnOf("transactions.csv", "BON_STORNO"))},
+      {"value-list: KEINE_UST_ZUORDNUNG may be empty, and both spellings of Guthabenkarte are listed",
+       [](CraftedTotal& t) {
+         Change(t, "cashregister.csv", O{{"KEINE_UST_ZUORDNUNG", "\"\""}});
+         t.Append("payment.csv", UnpaidPayment("\"GuthabenKarte\""));
+         t.Append("payment.csv", UnpaidPayment("\"Guthabenkarte\""));
+       },
+       ""},
+      {"value-case", [](CraftedTotal& t) { t.Append("payment.csv", UnpaidPayment("\"ECKARTE\"")); },
+       Expect("value-case", "payment.csv", 4, ColumnOf("payment.csv", "ZAHLART_TYP"))},
+      {"vat-key: 0", [](CraftedTotal& t) { Change(t, "lines_vat.csv", O{{"UST_SCHLUESSEL", "0"}}); },
+       Expect("vat-key", "lines_vat.csv", 2, ColumnOf("lines_vat.csv", "UST_SCHLUESSEL"))},
+      {"vat-key: not whole", [](CraftedTotal& t) { Change(t, "subitems.csv", O{{"ZI_UST_SCHLUESSEL", "1,5"}}); },
+       Expect("vat-key", "subitems.csv", 2, ColumnOf("subitems.csv", "ZI_UST_SCHLUESSEL"))},
+      {"vat-key-unknown",
+       [](CraftedTotal& t) { t.Append("vat.csv", CraftedTotal::Record("vat.csv", 1, O{{"UST_SCHLUESSEL", "9"}})); },
+       Expect("vat-key-unknown", "vat.csv", 4, ColumnOf("vat.csv", "UST_SCHLUESSEL"))},
+      {"vat-key-unknown: special and individual keys are fine",
+       [](CraftedTotal& t) {
+         for (const char* key : {"11", "43", "1000"}) {
+           t.Append("vat.csv", CraftedTotal::Record("vat.csv", 1, O{{"UST_SCHLUESSEL", key}}));
+         }
+       },
+       ""},
+      {"vat-rate",
+       [](CraftedTotal& t) {
+         t.Append("vat.csv", CraftedTotal::Record("vat.csv", 1, O{{"UST_SCHLUESSEL", "5"}, {"UST_SATZ", "19,00"}}));
+         t.Append("vat.csv", CraftedTotal::Record("vat.csv", 1, O{{"UST_SCHLUESSEL", "6"}, {"UST_SATZ", "0,00"}}));
+       },
+       Expect("vat-rate", "vat.csv", 4, ColumnOf("vat.csv", "UST_SATZ"))},
+      // Every table's records follow their closing's Z_ERSTELLUNG, so only
+      // the closing's own row is at fault.
+      {"date-format: Z_ERSTELLUNG",
+       [](CraftedTotal& t) {
+         ForEveryTable([&](const std::string& url) {
+           t.Replace(url, "\"2026-01-02T18:00:00\"", "\"02.01.2026 18:00:00\"");
+         });
+       },
+       Expect("date-format", kClosings, 2, 2)},
+      {"date-format: Z_BUCHUNGSTAG", [](CraftedTotal& t) { Change(t, kClosings, O{{"Z_BUCHUNGSTAG", "\"2026-13-45\""}}); },
+       Expect("date-format", kClosings, 2, ColumnOf(kClosings, "Z_BUCHUNGSTAG"))},
+      {"date-format: Z_BUCHUNGSTAG may be empty", [](CraftedTotal& t) { Change(t, kClosings, O{{"Z_BUCHUNGSTAG", "\"\""}}); },
+       ""},
+      {"date-format: BON_START", [](CraftedTotal& t) { Change(t, "transactions.csv", O{{"BON_START", "\"2026-01-02T24:00:00\""}}); },
+       Expect("date-format", "transactions.csv", 2, ColumnOf("transactions.csv", "BON_START"))},
+      {"date-format: TSE_TA_ENDE", [](CraftedTotal& t) { Change(t, "transactions_tse.csv", O{{"TSE_TA_ENDE", "\"2026-02-29T09:00:00Z\""}}); },
+       Expect("date-format", "transactions_tse.csv", 2, ColumnOf("transactions_tse.csv", "TSE_TA_ENDE"))},
+      {"code-format", [](CraftedTotal& t) { Change(t, kClosings, O{{"LAND", "\"De\""}}); },
+       Expect("code-format", kClosings, 2, ColumnOf(kClosings, "LAND"))},
+      {"code-unknown", [](CraftedTotal& t) { Change(t, "cashregister.csv", O{{"KASSE_BASISWAEH_CODE", "\"EUX\""}}); },
+       Expect("code-unknown", "cashregister.csv", 2, ColumnOf("cashregister.csv", "KASSE_BASISWAEH_CODE"))},
+      {"closing-unknown: Z_ERSTELLUNG a second off",
+       [](CraftedTotal& t) {
+         t.Append("lines.csv", CraftedTotal::Record("lines.csv", 1, O{{"Z_ERSTELLUNG", "\"2026-01-02T18:00:01\""}}));
+       },
+       Expect("closing-unknown", "lines.csv", 4, 1)},
+      {"receipt-unknown",
+       [](CraftedTotal& t) {
+         t.Append("transactions_tse.csv", CraftedTotal::Record("transactions_tse.csv", 1, O{{"BON_ID", "\"8\""}}));
+         t.Append("datapayment.csv", CraftedTotal::Record("datapayment.csv", 2, O{{"BON_ID", "\"7\""}, {"ZAHLWAEH_BETRAG", "0,00"}}));
+       },
+       Expect("receipt-unknown", "datapayment.csv", 4, 4) + Expect("receipt-unknown", "transactions_tse.csv", 4, 4)},
+      {"key-unknown",
+       [](CraftedTotal& t) {
+         t.Append("lines_vat.csv", CraftedTotal::Record("lines_vat.csv", 1, O{{"UST_SCHLUESSEL", "2"}}));
+         Change(t, "transactions_tse.csv", O{{"TSE_ID", "2"}});
+       },
+       Expect("key-unknown", "lines_vat.csv", 4, ColumnOf("lines_vat.csv", "UST_SCHLUESSEL")) +
+           Expect("key-unknown", "transactions_tse.csv", 2, ColumnOf("transactions_tse.csv", "TSE_ID"))},
+      {"receipt-time", [](CraftedTotal& t) { Change(t, "transactions.csv", O{{"BON_START", "\"2026-01-02T10:01:00.5\""}}); },
+       Expect("receipt-time", "transactions.csv", 2, ColumnOf("transactions.csv", "BON_ENDE"))},
+      {"closing-range", [](CraftedTotal& t) { Change(t, kClosings, O{{"Z_ENDE_ID", "\"2\""}}); },
+       Expect("closing-range", kClosings, 2, ColumnOf(kClosings, "Z_ENDE_ID"))},
+      {"receipt-sum", [](CraftedTotal& t) { Change(t, "transactions.csv", O{{"UMS_BRUTTO", "1,02"}}); },
+       Expect("receipt-sum", "transactions_vat.csv", 2, ColumnOf("transactions_vat.csv", "BON_BRUTTO"))},
+      {"receipt-sum: a cent per record summed is rounding",
+       [](CraftedTotal& t) { Change(t, "transactions.csv", O{{"UMS_BRUTTO", "1,01"}}); }, ""},
+      {"cash-sum", [](CraftedTotal& t) { Change(t, "cash_per_currency.csv", O{{"ZAHLART_BETRAG_WAEH", "1,10"}}); },
+       Expect("cash-sum", "cash_per_currency.csv", 2, ColumnOf("cash_per_currency.csv", "ZAHLART_WAEH"))},
+      {"tax-id-missing", [](CraftedTotal& t) { Change(t, kClosings, O{{"STNR", "\"\""}, {"USTID", ""}}); },
+       Expect("tax-id-missing", kClosings, 2, ColumnOf(kClosings, "STNR"))},
+      {"decimals-fewer", [](CraftedTotal& t) { Change(t, "transactions.csv", O{{"UMS_BRUTTO", "1"}}); },
+       Expect("decimals-fewer", "transactions.csv", 2, ColumnOf("transactions.csv", "UMS_BRUTTO"))},
   };
 }
 

@@ -12,12 +12,22 @@ using check::ColumnType;
 using check::IndexColumn;
 using check::IndexTable;
 
-std::string DefaultValue(std::string_view table, const IndexColumn& column, int number) {
+// Values that every rule of the check accepts: listed, well formed, and
+// agreeing across the tables.
+std::string DefaultValue(const IndexColumn& column, int number) {
   std::string name(column.name);
-  if (name == "Z_KASSE_ID") return "\"K1\"";
-  if (name == "Z_ERSTELLUNG") return "\"2026-01-0" + std::to_string(number + 1) + "T18:00:00\"";
+  std::string day = "2026-01-0" + std::to_string(number + 1);
+  const std::pair<const char*, std::string> texts[] = {
+      {"Z_KASSE_ID", "K1"},        {"Z_ERSTELLUNG", day + "T18:00:00"}, {"Z_BUCHUNGSTAG", day},
+      {"BON_START", day + "T10:00:00"}, {"BON_ENDE", day + "T10:01:00"}, {"TSE_TA_START", day + "T09:00:00.5Z"},
+      {"TSE_TA_ENDE", day + "T09:01:00+00:00"}, {"GV_TYP", "Umsatz"}, {"BON_TYP", "Beleg"},
+      {"ZAHLART_TYP", "Bar"},      {"LAND", "DEU"},                     {"LOC_LAND", "DEU"},
+      {"KASSE_BASISWAEH_CODE", "EUR"}, {"ZAHLART_WAEH", "EUR"},         {"ZAHLWAEH_CODE", "EUR"},
+  };
+  for (const auto& [column_, text] : texts) {
+    if (name == column_) return "\"" + text + "\"";
+  }
   if (name == "Z_NR") return std::to_string(number);
-  if (name == "ZAHLART_TYP" && table == "payment.csv") return "\"Bar\"";
   if (column.type == ColumnType::AlphaNumeric) return "\"1\"";
   if (name == "Z_SE_ZAHLUNGEN" || name == "Z_SE_BARZAHLUNGEN" || name == "Z_ZAHLART_BETRAG") return "10,00";
   return column.accuracy == 0 ? "1" : "1," + std::string(static_cast<size_t>(column.accuracy), '0');
@@ -47,7 +57,7 @@ std::string CraftedTotal::Record(std::string_view url, int number, const Overrid
     const IndexColumn& column = table->columns[i];
     auto given = overrides.find(std::string(column.name));
     if (i > 0) record += ";";
-    record += given != overrides.end() ? given->second : DefaultValue(url, column, number);
+    record += given != overrides.end() ? given->second : DefaultValue(column, number);
   }
   return record;
 }

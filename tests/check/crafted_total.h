@@ -9,7 +9,8 @@ namespace kombiva::test {
 
 // A small total file made to order: every table of Kombiva's index, register
 // K1 with closings 1 and 2, one record of each table per closing, all
-// consistent (each closing paid 10,00 in cash). Tests change one thing.
+// consistent (each closing paid 10,00 in cash; its receipt, BON_ID 1, 1,00
+// in cash). Tests change one thing.
 class CraftedTotal {
  public:
   using Overrides = std::map<std::string, std::string>;  // column -> field as written

@@ -115,9 +115,10 @@ int RunCheckCommand(const std::vector<std::string>& arguments) {
   }
 }
 
-void CheckAfterMerge(const std::string& totalFile, const check::Findings& runFindings, bool quiet) {
+void CheckAfterMerge(check::CheckWhileWriting& checking, const std::string& totalFile,
+                     const check::Findings& runFindings, bool quiet) {
   try {
-    std::optional<check::CheckOutcome> outcome = check::CheckAndWriteReport(totalFile, runFindings);
+    std::optional<check::CheckOutcome> outcome = check::CheckAndWriteReport(checking, totalFile, runFindings);
     if (quiet || !outcome) return;
     Print(stderr, "Prüfung: " + check::CountsText(outcome->errors, outcome->warnings, outcome->notes) +
                       "; Prüfbericht " + outcome->reportPath + "\n");

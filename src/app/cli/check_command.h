@@ -16,11 +16,13 @@ constexpr int kExitErrorsFound = 3;
 // TOTAL too).
 int RunCheckCommand(const std::vector<std::string>& arguments);
 
-// After a merge: checks the total file, prints the summary on stderr unless
-// quiet, and writes the report beside the total file. A failure is printed
-// ("Prüfbericht nicht geschrieben: reason (file)" for the report); it
-// doesn't change the merge's outcome.
-void CheckAfterMerge(const std::string& totalFile, const check::Findings& runFindings, bool quiet);
+// After a merge: takes the result of the check made while the total file
+// was written, prints the summary on stderr unless quiet, and writes the
+// report beside the total file. A failure is printed ("Prüfbericht nicht
+// geschrieben: reason (file)" for the report); it doesn't change the
+// merge's outcome.
+void CheckAfterMerge(check::CheckWhileWriting& checking, const std::string& totalFile,
+                     const check::Findings& runFindings, bool quiet);
 
 extern const char kCheckUsage[];
 

@@ -82,6 +82,7 @@ int Run(const CliOptions& options) {
   WorkFolder workFolder(options);
   kombiva::JobSettings settings = SettingsFor(options, workFolder.path());
   settings.interrupted = [] { return stopRequested != 0; };
+  settings.checkTotalFile = options.check;
 
   kombiva::Job* job = nullptr;
   kombiva::cli::TerminalChannels channels(stderr, kombiva::platform::StderrIsTerminal(), options.quiet, [&] {
@@ -101,7 +102,9 @@ int Run(const CliOptions& options) {
   }
   channels.EndLine();
   if (!theJob.Stopped()) {
-    if (options.check) kombiva::cli::CheckAfterMerge(options.output, theJob.RunFindings(), options.quiet);
+    if (auto checking = theJob.TakeTotalFileCheck()) {
+      kombiva::cli::CheckAfterMerge(*checking, options.output, theJob.RunFindings(), options.quiet);
+    }
     return 0;
   }
   if (options.quiet) Print(stderr, channels.status() + "\n");

@@ -26,13 +26,19 @@ SaveDialogSetup SaveDialog1(const std::string& firstInput) {
   return {form_texts::kSaveTitle, {{"TAR-Dateien (*.tar)", "*.tar"}}, ProposedOutputName(firstInput)};
 }
 
+// The window checks every total file it writes, while writing it.
+JobSettings WithCheck(JobSettings settings) {
+  settings.checkTotalFile = true;
+  return settings;
+}
+
 }  // namespace
 
 FormModel::FormModel(JobSettings settings, FormView& view)
     : view_(view),
       exeFolder_(settings.dataFolder),
       numberFormat_{settings.decimalSeparator, settings.thousandsSeparator},
-      job_(std::move(settings), *this) {}
+      job_(WithCheck(std::move(settings)), *this) {}
 
 void FormModel::FormCreate() {
   ShowStatus("");
@@ -140,10 +146,13 @@ void FormModel::ButtonBreakClick() {
   }
 }
 
-// The total file is complete before its check, so "Abbrechen" only skips
-// the check, and a failed check leaves the run a success: the status line
-// keeps the run's last text, and says when the report wasn't written.
+// The total file is complete before the check's end, so "Abbrechen" only
+// skips the rest of the check, and a failed check leaves the run a success:
+// the status line keeps the run's last text, and says when the report
+// wasn't written.
 void FormModel::CheckTotalFile() {
+  std::unique_ptr<check::CheckWhileWriting> checking = job_.TakeTotalFileCheck();
+  if (!checking) return;
   const std::string runStatus = status_;
   ShowStep(JobStep::Running);
   ShowStatus(check::kCheckingStatus);
@@ -152,7 +161,7 @@ void FormModel::CheckTotalFile() {
   std::optional<check::CheckOutcome> outcome;
   std::optional<std::string> failure;
   try {
-    outcome = check::CheckAndWriteReport(output_, job_.RunFindings(), [this] {
+    outcome = check::CheckAndWriteReport(*checking, output_, job_.RunFindings(), [this] {
       PumpEvents();
       return checkStopRequested_;
     });
