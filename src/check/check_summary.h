@@ -1,11 +1,24 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace kombiva::check {
+
+// One closing of a register: a key of cashpointclosing.csv, or one that
+// only other tables name (rows 0).
+struct ClosingSummary {
+  std::string number;       // Z_NR as written
+  std::optional<int64_t> numberValue;
+  std::string created;      // Z_ERSTELLUNG
+  std::string businessDay;  // Z_BUCHUNGSTAG; may be empty
+  int64_t rows = 0;         // of cashpointclosing.csv; more than 1: doubled
+  int64_t receipts = 0;     // records of transactions.csv
+  int64_t grossRevenue = 0;  // sum of UMS_BRUTTO, in hundred-thousandths
+};
 
 // What a total file holds, register by register, for the report.
 struct RegisterSummary {
@@ -17,6 +30,7 @@ struct RegisterSummary {
   int64_t doubles = 0;   // closing rows beyond the first of their Z_NR
   int64_t receipts = 0;  // records of transactions.csv
   int64_t grossRevenue = 0;  // sum of UMS_BRUTTO, in hundred-thousandths
+  std::vector<ClosingSummary> closingList;  // by Z_NR, then Z_ERSTELLUNG
 };
 
 struct CheckSummary {

@@ -49,6 +49,7 @@ struct Closing {
   int64_t line = 0;  // of the first row; 0: none
   int64_t rows = 0;
   std::string firstReceipt, lastReceipt;  // Z_START_ID, Z_ENDE_ID
+  std::string businessDay;                // Z_BUCHUNGSTAG
   bool sumsKnown = true;
   int64_t declaredPayments = 0, declaredCash = 0;
   // payment.csv

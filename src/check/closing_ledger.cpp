@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <set>
+#include <tuple>
 
 #include "check/builtin_index.h"
 #include "check/master_data_rules.h"
@@ -74,6 +75,7 @@ void ClosingLedger::AddClosing(const ClosingRow& row) {
   closing.line = row.line;
   closing.firstReceipt = row.firstReceipt;
   closing.lastReceipt = row.lastReceipt;
+  closing.businessDay = row.businessDay;
   CheckNumber(closing, row);
 }
 
@@ -222,6 +224,8 @@ CheckSummary ClosingLedger::Summary() const {
     entry.receipts += closing.receiptCount;
     entry.grossRevenue += closing.grossRevenue;
     entry.doubles += closing.rows;  // less the closings, below
+    entry.closingList.push_back({closing.number, closing.numberValue, closing.created, closing.businessDay,
+                                 closing.rows, closing.receiptCount, closing.grossRevenue});
     if (closing.rows > 0 && closing.numberValue) numbers[closing.registerId].insert(*closing.numberValue);
   }
   for (const auto& [key, closing] : numbered_) {
@@ -229,6 +233,10 @@ CheckSummary ClosingLedger::Summary() const {
     ++entry.closings;
   }
   for (auto& [name, entry] : registers) {
+    std::sort(entry.closingList.begin(), entry.closingList.end(), [](const auto& a, const auto& b) {
+      return std::tuple(!a.numberValue, a.numberValue, a.number, a.created) <
+             std::tuple(!b.numberValue, b.numberValue, b.number, b.created);
+    });
     entry.doubles -= entry.closings;
     const std::set<int64_t>& list = numbers[name];
     if (list.empty()) continue;

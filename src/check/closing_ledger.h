@@ -39,6 +39,7 @@ class ClosingLedger {
     std::optional<int64_t> payments;      // Z_SE_ZAHLUNGEN, when it is a number
     std::optional<int64_t> cashPayments;  // Z_SE_BARZAHLUNGEN
     std::string_view firstReceipt, lastReceipt;  // Z_START_ID, Z_ENDE_ID
+    std::string_view businessDay;                // Z_BUCHUNGSTAG
     int64_t line = 0;
   };
   void AddClosing(const ClosingRow& row);

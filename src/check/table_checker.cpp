@@ -122,6 +122,7 @@ TableChecker::Roles TableChecker::RolesOf(const IndexTable& table) {
   roles.cashPayments = only("cashpointclosing.csv", "Z_SE_BARZAHLUNGEN");
   roles.firstReceipt = only("cashpointclosing.csv", "Z_START_ID");
   roles.lastReceipt = only("cashpointclosing.csv", "Z_ENDE_ID");
+  roles.businessDay = only("cashpointclosing.csv", "Z_BUCHUNGSTAG");
   roles.taxNumber = only("cashpointclosing.csv", "STNR");
   roles.vatId = only("cashpointclosing.csv", "USTID");
   roles.gross = std::max(only("transactions.csv", "UMS_BRUTTO"), only("transactions_vat.csv", "BON_BRUTTO"));
@@ -446,7 +447,7 @@ void TableChecker::HandOverToLedger() {
   key.written = record_.substr(0, end);
   if (roles_.kind == TableKind::Closings) {
     ledger_.AddClosing({key, Amount(roles_.payments), Amount(roles_.cashPayments), Text(roles_.firstReceipt),
-                        Text(roles_.lastReceipt), lineNumber_});
+                        Text(roles_.lastReceipt), Text(roles_.businessDay), lineNumber_});
     return;
   }
   ledger_.AddRecord(key, table_.url, lineNumber_);

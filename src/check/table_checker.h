@@ -37,7 +37,7 @@ class TableChecker {
     TableKind kind = TableKind::Other;
     int registerId = -1, created = -1, number = -1, receiptId = -1;
     int payments = -1, cashPayments = -1, firstReceipt = -1, lastReceipt = -1, taxNumber = -1, vatId = -1;
-    int gross = -1, receiptStart = -1, receiptEnd = -1;
+    int gross = -1, receiptStart = -1, receiptEnd = -1, businessDay = -1;
     int paymentType = -1, amount = -1, currency = -1;
     int vatKey = -1, vatRate = -1, tseId = -1;
     bool declaresKeys = false;  // vat.csv and tse.csv: the keys the others use

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kombiva::check {
+
+// A closing as an input's cashpointclosing.csv names it.
+struct ClosingKeyText {
+  std::string registerId;  // Z_KASSE_ID
+  std::string created;     // Z_ERSTELLUNG
+  std::string number;      // Z_NR
+};
+
+// One input of a merge, in the order chosen.
+struct InputRecord {
+  std::string path;  // as the user chose it
+  int64_t size = -1;  // bytes as read; -1: not known
+  std::string sha256;  // lower-case hex of the bytes as read; empty: not taken
+  std::vector<ClosingKeyText> closings;  // the rows of its cashpointclosing.csv
+};
+
+// Where a total file came from: its inputs and the file as written. A total
+// file checked on its own has none.
+struct Provenance {
+  std::vector<InputRecord> inputs;
+  int64_t totalSize = -1;
+  std::string totalSha256;
+};
+
+}  // namespace kombiva::check
