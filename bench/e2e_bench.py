@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """End-to-end benchmark of kombiva-cli on generated daily exports.
 
-    make bench-e2e      (or: bench/e2e_bench.py BUILD_DIR [year|large|3x1000])
+    make bench-e2e      (or: bench/e2e_bench.py BUILD_DIR [--without-by-hand] [year|large|3x1000])
 
 For a year of daily exports (365 days at the generator's default size), for
 30 large ones (about 5 MB each) and for three registers of 1,000 days each
@@ -94,7 +94,7 @@ def limit(inputs, size, scratch):
     return decompress + write
 
 
-def report(name, inputs, cli, scratch):
+def report(name, inputs, cli, scratch, by_hand_wanted):
     total = os.path.join(scratch, name + ".tar")
     by_hand = os.path.join(scratch, name + "-by-hand.tar")
     kombiva, peak = best_of([cli, "-q", "--no-check", "-o", total, *inputs])
@@ -105,7 +105,7 @@ def report(name, inputs, cli, scratch):
     _, idle_peak = best_of([cli, "--version"])
     floor = limit(inputs, size, scratch)
     hand = None
-    if name in BY_HAND_TARGET:
+    if by_hand_wanted and name in BY_HAND_TARGET:
         hand, _ = best_of([os.path.join(SOURCE, "bench", "merge_by_hand.sh"), by_hand, *inputs])
     largest = max(len(gzip.decompress(open(i, "rb").read())) for i in inputs)
     compressed = sum(os.path.getsize(i) for i in inputs)
@@ -143,11 +143,14 @@ def main():
     cli = os.path.join(build, "bin", "kombiva-cli")
     if not os.path.exists(GEN_EXPORTS):
         sys.exit("the export generator ../shared/tools/gen-exports is not there")
-    chosen = sys.argv[2:] or [name for name, _ in SETS]
+    # GNU tar by hand takes minutes on the year; a second look at Kombiva's
+    # own figures can leave it out.
+    by_hand_wanted = "--without-by-hand" not in sys.argv[2:]
+    chosen = [arg for arg in sys.argv[2:] if not arg.startswith("--")] or [name for name, _ in SETS]
     with tempfile.TemporaryDirectory(dir=build) as scratch:
         for name, registers in SETS:
             if name in chosen:
-                report(name, exports(build, name, registers), cli, scratch)
+                report(name, exports(build, name, registers), cli, scratch, by_hand_wanted)
 
 
 if __name__ == "__main__":
