@@ -47,16 +47,19 @@ MIB = 1024 * 1024
 
 
 def measure(command):
-    """Wall time in seconds and peak resident memory in bytes of one command."""
-    start = time.perf_counter()
-    process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-    _, status, usage = os.wait4(process.pid, 0)
-    wall = time.perf_counter() - start
-    errors = process.stderr.read().decode(errors="replace")
-    process.stderr.close()
-    if status != 0:
-        sys.exit(f"failed: {' '.join(command)}\n{errors}")
-    return wall, usage.ru_maxrss * 1024
+    """Wall time in seconds and peak resident memory in bytes of one command.
+
+    GNU time takes the peak: Linux counts a child's peak from before its
+    exec, so a child of this script would report this script's own memory."""
+    with tempfile.NamedTemporaryFile(mode="r") as peak:
+        start = time.perf_counter()
+        process = subprocess.Popen(["/usr/bin/time", "-f", "%M", "-o", peak.name, *command],
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        _, errors = process.communicate()
+        wall = time.perf_counter() - start
+        if process.returncode != 0:
+            sys.exit(f"failed: {' '.join(command)}\n{errors.decode(errors='replace')}")
+        return wall, int(peak.read().split()[-1]) * 1024
 
 
 def best_of(command):

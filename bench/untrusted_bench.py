@@ -25,10 +25,13 @@ MIB = 1024 * 1024
 
 
 def measure(command):
-    start = time.perf_counter()
-    process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    _, status, usage = os.wait4(process.pid, 0)
-    return time.perf_counter() - start, usage.ru_maxrss * 1024, os.waitstatus_to_exitcode(status)
+    """Wall time, peak resident memory in bytes (from GNU time: a child of
+    this script would count the script's memory too) and exit status."""
+    with tempfile.NamedTemporaryFile(mode="r") as peak:
+        start = time.perf_counter()
+        status = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", peak.name, *command],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode
+        return time.perf_counter() - start, int(peak.read().split()[-1]) * 1024, status
 
 
 class Repeated(io.RawIOBase):

@@ -31,7 +31,7 @@ fuzzing=(clang libclang-rt-14-dev)
 # Chromium.
 screenshots=(xvfb xauth chromium-headless-shell)
 # bench-e2e counts the system calls with strace.
-benchmarks=(strace)
+benchmarks=(strace time)
 
 targets="run build demo package bench fuzz windows test test-release test-asan test-windows test-win32
          test-windows-installer screenshots"
