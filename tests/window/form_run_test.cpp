@@ -62,14 +62,17 @@ class FormRunTest : public QObject {
 
   std::string Success() const { return "status: Datei " + output_ + " erfolgreich erstellt."; }
   // The check of the total file after a successful run, up to the box that
-  // these fixtures' errors bring (one per closing without its row in
-  // cashpointclosing.csv; the focus is back after the box).
-  Transcript CheckWithBox(int errors) const {
-    return {"step: " + kRunning, "status: Prüfe Gesamtdatei", CheckedStatus(errors), "step: " + kStep1,
+  // these fixtures' errors bring (the focus is back after it). The status
+  // line as shown: its path may be shortened to fit.
+  Transcript CheckWithBox() const {
+    return {"step: " + kRunning, "status: Prüfe Gesamtdatei", "status: " + StatusOf(*form_), "step: " + kStep1,
             "step: " + kStep1};
   }
+  // The run's status with the check's outcome: one error per closing
+  // without its row in cashpointclosing.csv.
   std::string CheckedStatus(int errors) const {
-    return Success() + " Prüfung: " + std::to_string(errors) + " Fehler (siehe Prüfbericht).";
+    return Success().substr(std::string("status: ").size()) + " Prüfung: " + std::to_string(errors) +
+           " Fehler (siehe Prüfbericht).";
   }
   static Transcript Joined(Transcript first, const Transcript& second) {
     first.insert(first.end(), second.begin(), second.end());
@@ -109,7 +112,8 @@ class FormRunTest : public QObject {
              Joined({"step: ButtonBreak", "progress: 12", "status: Bearbeite Datei a.tgz", "progress: 25",
                      "status: Bearbeite Datei b.tgz", "progress: 38", "status: Bearbeite Datei c.tgz",
                      "status: Erzeuge Gesamtdatei", Success(), "step: " + kStep1, "progress: 100"},
-                    CheckWithBox(3)));
+                    CheckWithBox()));
+    QCOMPARE(form_->model().status(), CheckedStatus(3));
     QCOMPARE(dialogs_->questionsAsked,
              QStringList(QString::fromUtf8("Die Prüfung der Gesamtdatei hat 3 Fehler und 16 Warnungen gefunden.\n"
                                            "Möchten Sie den Prüfbericht öffnen?")));
@@ -203,7 +207,7 @@ class FormRunTest : public QObject {
     PrepareJob({Input("b.tgz", kRecordB)});
     Click(*form_, "ButtonStart");
     QCOMPARE(form_->transcript.back(), std::string("step: " + kStep1));
-    QCOMPARE(StatusOf(*form_), CheckedStatus(1).substr(std::string("status: ").size()));
+    QCOMPARE(form_->model().status(), CheckedStatus(1));
     QCOMPARE(Member(output_, "businesscases.csv"), kBusinessCasesHeader + "\r\n" + kRecordB + "\r\n");
   }
 
@@ -230,7 +234,7 @@ class FormRunTest : public QObject {
 
     QCOMPARE(dialogs_->openRequests.size(), size_t{1});  // the one of PrepareJob
     QCOMPARE(EnabledStepControls(*form_), kStep1);
-    QCOMPARE(StatusOf(*form_), CheckedStatus(1).substr(std::string("status: ").size()));
+    QCOMPARE(form_->model().status(), CheckedStatus(1));
   }
 
   // The second job starts afresh but for the progress bar, which shows the
@@ -241,7 +245,8 @@ class FormRunTest : public QObject {
     QCOMPARE(form_->transcript,
              Joined({"step: ButtonBreak", "progress: 17", "status: Bearbeite Datei a.tgz",
                      "status: Erzeuge Gesamtdatei", Success(), "step: " + kStep1, "progress: 100"},
-                    CheckWithBox(1)));
+                    CheckWithBox()));
+    QCOMPARE(form_->model().status(), CheckedStatus(1));
 
     PrepareJob({Input("b.tgz", kRecordB), Input("c.tgz", kRecordC)});
     QCOMPARE(StatusOf(*form_), std::string());
@@ -251,7 +256,8 @@ class FormRunTest : public QObject {
              Joined({"step: ButtonBreak", "progress: 14", "status: Bearbeite Datei b.tgz", "progress: 29",
                      "status: Bearbeite Datei c.tgz", "status: Erzeuge Gesamtdatei", Success(), "step: " + kStep1,
                      "progress: 100"},
-                    CheckWithBox(2)));
+                    CheckWithBox()));
+    QCOMPARE(form_->model().status(), CheckedStatus(2));
     QCOMPARE(Member(output_, "businesscases.csv"),
              kBusinessCasesHeader + "\r\n" + kRecordB + "\r\n" + kRecordC + "\r\n");
   }
