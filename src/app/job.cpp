@@ -18,6 +18,8 @@
 #include "archive/extract_gzip.h"
 #include "archive/stream.h"
 #include "base/error.h"
+#include "check/builtin_index.h"
+#include "check/csv_fields.h"
 #include "merge/certificate.h"
 #include "merge/errors.h"
 #include "merge/export_files.h"
@@ -31,8 +33,10 @@
 namespace kombiva {
 namespace {
 
-// A long input lets the window repaint every so many entries.
+// A long input lets the window repaint every so many entries, and the
+// total file every so many bytes written.
 constexpr int kEntriesPerPump = 256;
+constexpr int64_t kBytesPerPump = 4 * 1024 * 1024;
 
 // Thrown where an interruption is noticed; the run ends as after a stop.
 struct RunInterrupted {};
@@ -66,6 +70,21 @@ void TellConcerning(Error& failure, const std::string& file) {
   failure.Retell(file + ": " + message);
 }
 
+// The keys of the records of an input's cashpointclosing.csv, as the merge
+// reads them, added to `closings`.
+std::function<void(std::string_view)> CollectClosingKeys(std::vector<check::ClosingKeyText>& closings) {
+  static const int registerColumn = check::ColumnNumber("cashpointclosing.csv", "Z_KASSE_ID") - 1;
+  static const int createdColumn = check::ColumnNumber("cashpointclosing.csv", "Z_ERSTELLUNG") - 1;
+  static const int numberColumn = check::ColumnNumber("cashpointclosing.csv", "Z_NR") - 1;
+  return [&closings, fields = std::vector<check::CsvField>()](std::string_view record) mutable {
+    check::SplitRecord(record, ';', '"', fields);
+    const int needed = std::max({registerColumn, createdColumn, numberColumn});
+    if (needed < 0 || static_cast<int>(fields.size()) <= needed) return;
+    closings.push_back(
+        {fields[registerColumn].Value('"'), fields[createdColumn].Value('"'), fields[numberColumn].Value('"')});
+  };
+}
+
 }  // namespace
 
 struct Job::State {
@@ -80,6 +99,7 @@ struct Job::State {
   bool running = false;
   bool stopped = false;
   check::Findings runFindings;
+  check::Provenance provenance;
   std::unordered_map<std::string, std::string> tarFilesInResult;  // by upper-case name
   std::string heldFiles;  // the memory each input's unpacking holds files in
   std::unique_ptr<check::CheckWhileWriting> totalFileCheck;
@@ -96,6 +116,8 @@ struct Job::State {
   // Returns the inputs' sizes, -1 where unknown.
   std::vector<int64_t> RefuseUnsuitableInputs(const std::vector<std::string>& inputs, const std::string& output) const;
   void CheckInterruption() const;
+  void CheckStopWhileWriting() const;
+  std::function<void(std::string_view)> WhileWriting(check::CheckWhileWriting* checking);
   UnpackOptions UnpackingOptions(const std::string& input);
   void TakeCertificate(const std::string& lastInput);
   void ProcessInput(const std::string& input);
@@ -144,6 +166,7 @@ void Job::RunJob(const std::vector<std::string>& inputs, const std::string& outp
   s.running = true;
   s.stopped = false;
   s.totalFileCheck.reset();
+  s.provenance = {};
   std::string concerned;  // the file that a failure concerns
   try {
     s.channels.ShowStep(JobStep::Running);
@@ -202,6 +225,8 @@ bool Job::IsRunning() const { return state_->running; }
 bool Job::Stopped() const { return state_->stopped; }
 
 const check::Findings& Job::RunFindings() const { return state_->runFindings; }
+
+const check::Provenance& Job::Provenance() const { return state_->provenance; }
 
 std::unique_ptr<check::CheckWhileWriting> Job::TakeTotalFileCheck() { return std::move(state_->totalFileCheck); }
 
@@ -278,6 +303,9 @@ void Job::State::ProcessInput(const std::string& input) {
   ++CountBar;
   channels.ShowProgress(ProgressPercent(CountBar, MaxBar));
   channels.ShowStatus("Bearbeite Datei " + BareName(input));
+  check::InputRecord record;
+  record.path = input;
+  provenance.inputs.push_back(std::move(record));
   UnpackedInput unpacked(input, paths.temp, heldFiles, settings.heldBytesPerInput, UnpackingOptions(input));
   channels.PumpEvents();
   NoteUnpackedInput(input, unpacked.Names(), runFindings);
@@ -306,8 +334,11 @@ void Job::State::MergeExportFiles(const std::string& input, const UnpackedInput&
     std::string name(file.name);
     LineFile& result = results.ForAppending(paths.result + ResultFileName(name));
     MergedFile merged;
+    std::function<void(std::string_view)> recordRead;
+    if (name == "cashpointclosing.csv") recordRead = CollectClosingKeys(provenance.inputs.back().closings);
     try {
-      merged = MergeFilesLines(name, WriteHeader[file.headerFlag], *unpacked.Lines(*carried), result, merge);
+      merged = MergeFilesLines(name, WriteHeader[file.headerFlag], *unpacked.Lines(*carried), result, merge,
+                               recordRead);
     } catch (ConversionError& failure) {
       failure.Retell(name + ": " + failure.what());
       throw;
@@ -331,15 +362,32 @@ void Job::State::WriteTotalFile(const std::string& output) {
   channels.ShowStatus("Erzeuge Gesamtdatei");
   channels.PumpEvents();
   std::unique_ptr<check::CheckWhileWriting> checking;
-  std::function<void(std::string_view)> written;
-  if (settings.checkTotalFile) {
-    checking = std::make_unique<check::CheckWhileWriting>(output);
-    written = [&checking](std::string_view bytes) { checking->Write(bytes); };
-  }
-  CreateTarArchive(paths.result, output, kWorkingFolderMarker, [this] { CheckInterruption(); }, written);
+  if (settings.checkTotalFile) checking = std::make_unique<check::CheckWhileWriting>(output);
+  CreateTarArchive(paths.result, output, kWorkingFolderMarker, [this] { CheckStopWhileWriting(); },
+                   WhileWriting(checking.get()));
   if (checking) checking->Close();
   totalFileCheck = std::move(checking);
   channels.ShowStatus("Datei " + output + " erfolgreich erstellt.");
+}
+
+// A stop while the total file is written leaves none: the writing ends,
+// and what was written of it is removed.
+void Job::State::CheckStopWhileWriting() const {
+  CheckInterruption();
+  if (UserBreak) throw RunInterrupted{};
+}
+
+// The bytes written go to the check, and every few MiB the window takes
+// what is pending ("Abbrechen", say).
+std::function<void(std::string_view)> Job::State::WhileWriting(check::CheckWhileWriting* checking) {
+  return [this, checking, unpumped = int64_t{0}](std::string_view bytes) mutable {
+    if (checking) checking->Write(bytes);
+    unpumped += static_cast<int64_t>(bytes.size());
+    if (unpumped < kBytesPerPump) return;
+    unpumped = 0;
+    channels.PumpEvents();
+    CheckStopWhileWriting();
+  };
 }
 
 void Job::State::ShowStopped() {

@@ -10,6 +10,7 @@
 #include "app/run_channels.h"
 #include "check/check_while_writing.h"
 #include "check/findings.h"
+#include "check/provenance.h"
 
 namespace kombiva {
 
@@ -22,7 +23,7 @@ struct JobSettings {
   // The current time, for the seconds of the stop message.
   std::function<std::chrono::steady_clock::time_point()> now = std::chrono::steady_clock::now;
   // A stop that can't wait for the end of the input (Ctrl-C): asked between
-  // an input's entries and between the total file's files. The window's
+  // an input's entries and while the total file is written. The window's
   // "Abbrechen" doesn't use it.
   std::function<bool()> interrupted = nullptr;
   // An input's files are held in memory up to this many bytes together and
@@ -61,6 +62,9 @@ class Job {
   bool Stopped() const;
   // What the last run noticed about its inputs, for the Prüfbericht.
   const check::Findings& RunFindings() const;
+  // Where the last run's total file came from: each input with the closings
+  // of its cashpointclosing.csv.
+  const check::Provenance& Provenance() const;
   // The check of the total file the last run wrote, when the settings ask
   // for one; nullptr otherwise, and after a run that wrote none.
   std::unique_ptr<check::CheckWhileWriting> TakeTotalFileCheck();

@@ -15,6 +15,15 @@ std::string BareName(const std::string& path) {
   return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
+int64_t ClosingErrors(const Findings& findings) {
+  int64_t count = 0;
+  for (const Findings::Group* group : findings.Groups()) {
+    bool closing = group->rule == RuleId::ClosingDoubled || group->rule == RuleId::ClosingNumberReused;
+    if (closing && group->severity == Severity::Error) count += group->count;
+  }
+  return count;
+}
+
 std::optional<CheckOutcome> ReportOn(const std::function<CheckResult()>& check, const std::string& totalFile,
                                      const Findings& runFindings) {
   CheckResult result;
@@ -25,7 +34,8 @@ std::optional<CheckOutcome> ReportOn(const std::function<CheckResult()>& check, 
   }
   result.findings.Add(runFindings);
   CheckOutcome outcome{result.findings.Count(Severity::Error), result.findings.Count(Severity::Warning),
-                       result.findings.Count(Severity::Note), ReportPathFor(totalFile)};
+                       result.findings.Count(Severity::Note), ClosingErrors(result.findings),
+                       ReportPathFor(totalFile), result.summary};
   WriteReport(result, totalFile, outcome.reportPath);
   return outcome;
 }

@@ -46,7 +46,11 @@ struct CheckOutcome {
   int64_t errors = 0;
   int64_t warnings = 0;
   int64_t notes = 0;
+  // Of the errors, the closings in the file more than once and the Z_NR
+  // given twice: the closings' own problems, told closing by closing.
+  int64_t closingErrors = 0;
   std::string reportPath;
+  CheckSummary summary;
 };
 
 // Checks the total file, adds what the run found on its inputs, and writes

@@ -8,10 +8,14 @@
 namespace kombiva {
 namespace {
 
+using LineSeen = std::function<void(std::string_view)>;
+
 // A line as long as the buffer goes through in pieces, renamed on the way.
-void CopyInPieces(LineFile& importFile, LineFile& exportFile, std::string& piece) {
+void CopyInPieces(LineFile& importFile, LineFile& exportFile, std::string& piece, const LineSeen& seen) {
   piece.clear();
-  if (importFile.ReadLinePiece(piece)) {  // the whole line, as nearly always
+  bool whole = importFile.ReadLinePiece(piece);
+  if (seen) seen(piece);
+  if (whole) {  // the whole line, as nearly always
     ApplyRenamings(piece);
     exportFile.WriteLine(piece);
     return;
@@ -31,9 +35,10 @@ void CopyInPieces(LineFile& importFile, LineFile& exportFile, std::string& piece
 }
 
 void MergeLine(RecordCorrection correction, LineFile& importFile, LineFile& exportFile, std::string& line,
-               const MergeContext& context) {
-  if (correction == RecordCorrection::None) return CopyInPieces(importFile, exportFile, line);
+               const MergeContext& context, const LineSeen& seen) {
+  if (correction == RecordCorrection::None) return CopyInPieces(importFile, exportFile, line, seen);
   importFile.ReadLine(line);
+  if (seen) seen(line);
   CorrectLine(line, correction, importFile, context);
   exportFile.WriteLine(line);
 }
@@ -46,14 +51,15 @@ std::string ResultFileName(const std::string& FileName) {
 }
 
 MergedFile MergeFilesLines(const std::string& FileName, bool a, LineFile& importFile, LineFile& exportFile,
-                           const MergeContext& context) {
+                           const MergeContext& context, const std::function<void(std::string_view)>& recordRead) {
+  static const LineSeen kNone;
   RecordCorrection correction = RecordCorrectionFor(ResultFileName(FileName));
   if (!a) importFile.SkipLine();
   MergedFile merged;
   std::string line;
-  while (!importFile.AtEnd()) {
+  for (bool header = a; !importFile.AtEnd(); header = false) {
     try {
-      MergeLine(correction, importFile, exportFile, line, context);
+      MergeLine(correction, importFile, exportFile, line, context, header ? kNone : recordRead);
     } catch (AmountNotANumber& failure) {
       failure.subject().entry = FileName;
       failure.subject().line = importFile.LineNumber();

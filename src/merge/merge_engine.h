@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "merge/line_file.h"
 #include "merge/merge_context.h"
@@ -23,8 +25,11 @@ struct MergedFile {
 // correction needs whole is copied in pieces, however long; one of
 // transactions_vat.csv, or a tse.csv record, longer than kLineLimitBytes
 // throws LineTooLong. Throws InOutError (naming the file), ConversionError,
-// both with the file's name and the line.
+// both with the file's name and the line. `recordRead`, when given, sees
+// each record (never the header) as read, before any correction; a line
+// read in pieces shows its first.
 MergedFile MergeFilesLines(const std::string& FileName, bool a, LineFile& importFile, LineFile& exportFile,
-                           const MergeContext& context);
+                           const MergeContext& context,
+                           const std::function<void(std::string_view)>& recordRead = {});
 
 }  // namespace kombiva

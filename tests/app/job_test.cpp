@@ -231,15 +231,59 @@ TEST_F(RunTest, StopTakesEffectAtTheNextCheck) {
   }
 }
 
-TEST_F(RunTest, StopDuringTheTotalFilesPumpComesTooLate) {
-  Job& job = MakeJob();
-  job.PrepareJob();
-  channels.onStatus = [&](const std::string& text) {
-    if (text == "Erzeuge Gesamtdatei") job.RequestStop();
+// "Abbrechen" while the total file is written: the window takes it every
+// few MiB, and the run ends as a stop, without a total file and with the
+// check ended; an older file of that name stays.
+TEST_F(RunTest, StopWhileTheTotalFileIsWrittenLeavesNone) {
+  checkTotalFile = true;
+  WriteFile(out, "older total file");
+  const std::string longCase = "\"K1\";\"2026-01-01\";1;\"" + std::string(9 * 1024 * 1024, 'x') + "\"\r\n";
+  WriteExport(in + "long.tgz", {{"businesscases.csv", kBusinessHeader + longCase}});
+  // The first pump after the status comes before the writing begins, the
+  // second from within it.
+  for (int pump : {1, 2}) {
+    SCOPED_TRACE(pump);
+    int pumpsWhileWriting = -1;  // none: not writing
+    channels.onStatus = [&](const std::string& text) { pumpsWhileWriting = text == "Erzeuge Gesamtdatei" ? 0 : -1; };
+    channels.onPump = [&](int) {
+      if (pumpsWhileWriting >= 0 && ++pumpsWhileWriting == pump) job->RequestStop();
+    };
+    Job& job = MakeJob();
+    job.PrepareJob();
+    job.RunJob({in + "long.tgz"}, out);
+    EXPECT_TRUE(job.Stopped());
+    EXPECT_EQ(job.TakeTotalFileCheck(), nullptr);
+    EXPECT_EQ(ReadFile(out), "older total file");
+    EXPECT_EQ(platform::ListFolder(scratch.path()).size(), 4u);  // work, data, in and the older total file
+    EXPECT_TRUE(WorkingFoldersGone());
+  }
+}
+
+// What the window tells of a doubled closing: which inputs held it, from
+// the records of their cashpointclosing.csv as the merge read them.
+TEST_F(RunTest, ProvenanceNamesEachInputWithItsClosings) {
+  const std::string header = "Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;Z_BUCHUNGSTAG\r\n";
+  WriteExport(in + "a.tgz", {{"cashpointclosing.csv", header + "\"K1\";\"2026-01-01T20:00:00\";1;\"2026-01-01\"\r\n"
+                                                                "\"K1\";\"2026-01-02T20:00:00\";2;\"2026-01-02\"\r\n"}});
+  WriteExport(in + "b.tgz", {{"businesscases.csv", kBusinessHeader + BusinessRecord(3)}});
+  WriteExport(in + "c.tgz", {{"Cashpointclosing.csv", header + "K2;\"2026-01-03T20:00:00\";\"007\"\r\n"}});
+  Run({in + "a.tgz", in + "b.tgz", in + "c.tgz"}, out);
+
+  const check::Provenance& provenance = job->Provenance();
+  ASSERT_EQ(provenance.inputs.size(), 3u);
+  const std::vector<std::pair<std::string, std::vector<std::string>>> expected = {
+      {in + "a.tgz", {"K1 2026-01-01T20:00:00 1", "K1 2026-01-02T20:00:00 2"}},
+      {in + "b.tgz", {}},
+      {in + "c.tgz", {"K2 2026-01-03T20:00:00 007"}},
   };
-  job.RunJob(Days(2), out);
-  EXPECT_TRUE(platform::FileExists(out));
-  EXPECT_FALSE(job.Stopped());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(provenance.inputs[i].path, expected[i].first);
+    std::vector<std::string> closings;
+    for (const check::ClosingKeyText& key : provenance.inputs[i].closings) {
+      closings.push_back(key.registerId + " " + key.created + " " + key.number);
+    }
+    EXPECT_EQ(closings, expected[i].second) << expected[i].first;
+  }
 }
 
 TEST_F(RunTest, LocationsFeedsLocationWithOneHeader) {

@@ -10,8 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "app/form/form_layout.h"
 #include "app/form/form_model.h"
+#include "app/form/status_shortening.h"
 #include "archive/create_tar_archive.h"
+#include "check/builtin_index.h"
+#include "crafted_total.h"
 #include "platform/file_system.h"
 #include "recording_view.h"
 #include "support/test_support.h"
@@ -76,6 +80,30 @@ class FormWorkflowTest : public testing::Test {
     view_.Clear();
   }
 
+  // A daily export of register K1: every table of the index with the
+  // records of one closing, Z_NR `number`, of the `day`th day in the
+  // crafted total's calendar (1: 02.01.2026, up to 8).
+  std::string DayExport(const std::string& name, int day, int number) {
+    static const test::CraftedTotal crafted;
+    const std::string staging = folder_ / ("staging-" + name + "/");
+    platform::CreateFolders(staging);
+    for (const check::IndexTable& table : check::kIndexTables) {
+      const std::string url(table.url);
+      const std::string& file = crafted.files.at(url);
+      WriteFile(staging + url, file.substr(0, file.find("\r\n") + 2) +
+                                   test::CraftedTotal::Record(url, day, {{"Z_NR", std::to_string(number)}}) + "\r\n");
+    }
+    CreateTarArchive(staging, folder_ / ("inputs/" + name));
+    return folder_ / ("inputs/" + name);
+  }
+
+  // A status line as the recording view shows it: shortened to fit.
+  std::string Shown(const std::string& status) {
+    return "status: " + ShortenedStatus(status, kStatusWidth, [this](const std::string& text) {
+             return view_.TextWidth(ControlId::LabelStatus, text);
+           });
+  }
+
   void PressBreakAtPump(int number) {
     view_.atPump = number;
     view_.onPump = [this] { form_->Click(ControlId::ButtonBreak); };
@@ -127,11 +155,13 @@ TEST_F(FormWorkflowTest, RunWritesTheTotalFileChecksItAndOffersTheReport) {
             Transcript({"enabled: ButtonBreak", "focus: ButtonBreak", "progress: 14", "status: Bearbeite Datei a.tar",
                         "progress: 29", "status: Bearbeite Datei b.tar", "status: Erzeuge Gesamtdatei", done,
                         "enabled: LabelOpen ButtonOpen", "focus: ButtonOpen", "progress: 100",
-                        "enabled: ButtonBreak", "focus: ButtonBreak", "status: Prüfe Gesamtdatei", done,
-                        "enabled: LabelOpen ButtonOpen", "focus: ButtonOpen",
-                        "ask: Die Prüfung der Gesamtdatei hat 2 Fehler und 16 Warnungen gefunden. "
-                        "Prüfbericht öffnen?",
+                        "enabled: ButtonBreak", "focus: ButtonBreak", "status: Prüfe Gesamtdatei",
+                        Shown(form_->status()), "enabled: LabelOpen ButtonOpen",
+                        "focus: ButtonOpen",
+                        "ask: Die Prüfung der Gesamtdatei hat 2 Fehler und 16 Warnungen gefunden.\n"
+                        "Möchten Sie den Prüfbericht öffnen?",
                         "open: " + output_ + ".pruefbericht.html", "focus: ButtonOpen"}));
+  EXPECT_EQ(form_->status(), "Datei " + output_ + " erfolgreich erstellt. Prüfung: 2 Fehler (siehe Prüfbericht).");
   EXPECT_NE(ReadFile(output_).find(kRecordA + "\r\n" + kRecordB + "\r\n"), std::string::npos);
   EXPECT_NE(ReadFile(output_ + ".pruefbericht.html").find("<html"), std::string::npos);
 }
@@ -144,14 +174,82 @@ TEST_F(FormWorkflowTest, NoBoxWhenTheCheckFindsNoErrors) {
   const Transcript& transcript = view_.Transcript();
   ASSERT_GE(transcript.size(), 3u);
   EXPECT_EQ(Transcript(transcript.end() - 3, transcript.end()),
-            Transcript({"status: Datei " + output_ + " erfolgreich erstellt.", "enabled: LabelOpen ButtonOpen",
-                        "focus: ButtonOpen"}));
+            Transcript({Shown("Datei " + output_ + " erfolgreich erstellt. Prüfung ohne Befund."),
+                        "enabled: LabelOpen ButtonOpen", "focus: ButtonOpen"}));
   EXPECT_TRUE(platform::FileExists(output_ + ".pruefbericht.html"));
 }
 
-// The total file is complete: "Abbrechen" during its check skips the rest
-// of the check, and the run stays a success.
-TEST_F(FormWorkflowTest, BreakDuringTheCheckSkipsIt) {
+// Missing, doubled and reused closings are named closing by closing in the
+// box, with their days and, for a doubled one, the inputs that held it; the
+// status line counts them. A clean run of days says so.
+TEST_F(FormWorkflowTest, ClosingProblemsAreNamedInTheBoxAndCountedInTheStatus) {
+  struct Day {
+    std::string name;
+    int day, number;
+  };
+  struct Case {
+    std::string what;
+    std::vector<Day> days;
+    std::string closings;  // the box's lines before its counts; none: no box
+    std::string outcome;   // behind the run's status
+  };
+  const std::string missing = "Es fehlt ein Kassenabschluss: Kasse K1, Z-Nr. ";
+  const Case cases[] = {
+      {"clean", {{"1.tar", 1, 1}, {"2.tar", 2, 2}}, "", "Prüfung ohne Befund."},
+      {"one missing",
+       {{"1.tar", 1, 1}, {"2.tar", 2, 2}, {"4.tar", 4, 4}},
+       missing + "3 (zwischen den Abschlüssen vom 03.01.2026 und vom 05.01.2026).\n",
+       "Prüfung: 1 Kassenabschluss fehlt (siehe Prüfbericht)."},
+      {"several missing",
+       {{"1.tar", 1, 1}, {"5.tar", 5, 5}},
+       "Es fehlen 3 Kassenabschlüsse: Kasse K1, Z-Nr. 2 bis 4 (zwischen den Abschlüssen vom 02.01.2026 und vom "
+       "06.01.2026).\n",
+       "Prüfung: 3 Kassenabschlüsse fehlen (siehe Prüfbericht)."},
+      {"doubled",
+       {{"A.tar", 1, 1}, {"A - Kopie.tar", 1, 1}},
+       "Ein Kassenabschluss ist doppelt enthalten: Kasse K1, Z-Nr. 1 vom 02.01.2026 (in „A.tar“ und „A - "
+       "Kopie.tar“).\n",
+       "Prüfung: 1 Kassenabschluss doppelt (siehe Prüfbericht)."},
+      {"reused",
+       {{"1.tar", 1, 1}, {"2.tar", 2, 2}, {"3.tar", 3, 2}},
+       "Eine Z-Nr. ist zweimal vergeben: Kasse K1, Z-Nr. 2 (Abschlüsse vom 03.01.2026 und vom 04.01.2026).\n",
+       "Prüfung: 1 Z-Nr. doppelt vergeben (siehe Prüfbericht)."},
+      {"more than five",
+       {{"1.tar", 1, 1}, {"3.tar", 2, 3}, {"5.tar", 3, 5}, {"7.tar", 4, 7}, {"9.tar", 5, 9}, {"11.tar", 6, 11},
+        {"13.tar", 7, 13}},
+       missing + "2 (zwischen den Abschlüssen vom 02.01.2026 und vom 03.01.2026).\n" + missing +
+           "4 (zwischen den Abschlüssen vom 03.01.2026 und vom 04.01.2026).\n" + missing +
+           "6 (zwischen den Abschlüssen vom 04.01.2026 und vom 05.01.2026).\n" + missing +
+           "8 (zwischen den Abschlüssen vom 05.01.2026 und vom 06.01.2026).\n" + missing +
+           "10 (zwischen den Abschlüssen vom 06.01.2026 und vom 07.01.2026).\n"
+           "… und 1 weitere (siehe Prüfbericht).\n",
+       "Prüfung: 6 Kassenabschlüsse fehlen (siehe Prüfbericht)."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> inputs;
+    for (const Day& day : c.days) inputs.push_back(DayExport(day.name, day.day, day.number));
+    ChooseFiles(inputs);
+    form_->Click(ControlId::ButtonStart);
+
+    EXPECT_EQ(form_->status(), "Datei " + output_ + " erfolgreich erstellt. " + c.outcome);
+    const Transcript& transcript = view_.Transcript();
+    ASSERT_GE(transcript.size(), 2u);
+    const std::string& box = transcript.end()[-2];
+    if (c.closings.empty()) {
+      EXPECT_EQ(box, "enabled: LabelOpen ButtonOpen");
+      continue;
+    }
+    EXPECT_TRUE(box.starts_with("ask: " + c.closings + "\nDie Prüfung der Gesamtdatei hat ")) << box;
+    EXPECT_TRUE(box.ends_with(" gefunden.\nMöchten Sie den Prüfbericht öffnen?")) << box;
+  }
+}
+
+// The total file is complete: "Abbrechen" during its check stops the check,
+// the run stays a success, and no report is left, not even an older one
+// that would pass for this total file's.
+TEST_F(FormWorkflowTest, BreakDuringTheCheckStopsItAndLeavesNoReport) {
+  WriteFile(output_ + ".pruefbericht.html", "ein älterer Bericht");
   ChooseFiles({Input("a.tar", kRecordA)});
   view_.answerYes = true;
   view_.atPump = 1;
@@ -165,11 +263,40 @@ TEST_F(FormWorkflowTest, BreakDuringTheCheckSkipsIt) {
   ASSERT_GE(transcript.size(), 6u);
   EXPECT_EQ(Transcript(transcript.end() - 6, transcript.end()),
             Transcript({"enabled: ButtonBreak", "focus: ButtonBreak", "status: Prüfe Gesamtdatei",
-                        "status: Datei " + output_ + " erfolgreich erstellt.", "enabled: LabelOpen ButtonOpen",
-                        "focus: ButtonOpen"}));
+                        Shown("Datei " + output_ + " erfolgreich erstellt. Prüfung abgebrochen."),
+                        "enabled: LabelOpen ButtonOpen", "focus: ButtonOpen"}));
   EXPECT_EQ(form_->step(), JobStep::ChooseInputs);
   EXPECT_TRUE(platform::FileExists(output_));
   EXPECT_FALSE(platform::FileExists(output_ + ".pruefbericht.html"));
+}
+
+// "Abbrechen" while the total file is written (the window takes input every
+// few MiB) stops the writing: no total file and no part of one is left, an
+// older file of that name stays as it was, and nothing is checked.
+TEST_F(FormWorkflowTest, BreakWhileTheTotalFileIsWrittenLeavesNone) {
+  const std::string outputFolder = folder_ / "ausgabe/";
+  platform::CreateFolders(outputFolder);
+  output_ = outputFolder + "Gesamtdatei.tar";
+  WriteFile(output_, "die ältere Gesamtdatei");
+  ChooseFiles({Input("a.tar", std::string(9 * 1024 * 1024, 'x'), "lines.csv")});
+  int pumpsWhileWriting = 0;
+  view_.atPump = 1;
+  view_.onPump = [&] {
+    view_.atPump = 1;
+    // The first pump comes before the writing begins, the second from within.
+    if (form_->status() == "Erzeuge Gesamtdatei" && ++pumpsWhileWriting == 2) form_->Click(ControlId::ButtonBreak);
+  };
+  form_->Click(ControlId::ButtonStart);
+
+  const Transcript& transcript = view_.Transcript();
+  ASSERT_GE(transcript.size(), 5u);
+  EXPECT_EQ(Transcript(transcript.end() - 5, transcript.end()),
+            Transcript({"status: Erzeuge Gesamtdatei", "status: Abgebrochen nach 3725 Sekunden!",
+                        "enabled: LabelOpen ButtonOpen", "focus: ButtonOpen", "progress: 100"}));
+  EXPECT_EQ(ReadFile(output_), "die ältere Gesamtdatei");
+  const std::vector<platform::FolderEntry> left = platform::ListFolder(outputFolder);
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].name, "Gesamtdatei.tar");
 }
 
 // Ja, but no browser starts: the user is told, and can open the report by

@@ -57,10 +57,16 @@ class ObservedForm : public Win32Form {
  public:
   using Win32Form::Win32Form;
   std::function<void(const std::string&)> onStatus;
+  // Called before each time the window takes its messages during a run.
+  std::function<void()> beforePump;
 
   void SetText(ControlId control, const std::string& text) override {
     Win32Form::SetText(control, text);
     if (control == ControlId::LabelStatus && onStatus) onStatus(text);
+  }
+  void PumpEvents() override {
+    if (beforePump) beforePump();
+    Win32Form::PumpEvents();
   }
 };
 
@@ -242,15 +248,17 @@ TEST_F(Win32WindowTest, WholeRunThroughEveryStep) {
 
   EXPECT_EQ(dialogs_.failuresShown, std::vector<std::string>());
   // The path may be shortened to fit, keeping the file name and the end.
-  EXPECT_EQ(form_->model().status(), "Datei " + output_ + " erfolgreich erstellt.");
+  const std::string outcome = " erfolgreich erstellt. Prüfung: 2 Fehler (siehe Prüfbericht).";
+  EXPECT_EQ(form_->model().status(), "Datei " + output_ + outcome);
   HWND status = form_->ControlOf(ControlId::LabelStatus);
-  EXPECT_TRUE(TextOf(status).ends_with("\\Gesamtdatei.tar erfolgreich erstellt.")) << TextOf(status);
+  EXPECT_TRUE(TextOf(status).ends_with("\\Gesamtdatei.tar" + outcome)) << TextOf(status);
   EXPECT_LE(PlaceOf(status).right, Scaled(20 + kStatusWidth));
   ExpectBackAtStep1();
   EXPECT_NE(ReadFile(output_).find(kRecordA + "\r\n" + kRecordB + "\r\n"), std::string::npos);
   // The closings have no row in cashpointclosing.csv: the check's box asks.
   EXPECT_EQ(dialogs_.questionsAsked, std::vector<std::string>{"Die Prüfung der Gesamtdatei hat 2 Fehler und 16 "
-                                                              "Warnungen gefunden. Prüfbericht öffnen?"});
+                                                              "Warnungen gefunden.\nMöchten Sie den Prüfbericht "
+                                                              "öffnen?"});
 }
 
 // "Abbrechen" clicked through the message queue reaches the run in its
@@ -263,6 +271,30 @@ TEST_F(Win32WindowTest, BreakPostedDuringTheRunStopsIt) {
   const std::string status = TextOf(form_->ControlOf(ControlId::LabelStatus));
   EXPECT_EQ(status.rfind("Abgebrochen nach ", 0), 0u) << status;
   EXPECT_FALSE(platform::FileExists(output_));
+  ExpectBackAtStep1();
+}
+
+// A click on "Abbrechen" posted while the total file is written waits until
+// the window takes messages after the next few MiB: the writing stops, no
+// part of the new total file is left, and the older one stays as it was.
+TEST_F(Win32WindowTest, BreakPostedWhileTheTotalFileIsWrittenStopsIt) {
+  WriteFile(output_, "older total file");
+  const std::string longName(9 * 1024 * 1024, 'x');
+  ChooseFiles({Input("a.tar", "\"K1\";\"2024-03-01T20:00:00\";1;\"Umsatz\";\"" + longName + "\";0;1;11,90;10,00;1,90")});
+  bool writing = false;
+  int pumpsWhileWriting = 0;
+  form_->onStatus = [&](const std::string& status) { writing = status == "Erzeuge Gesamtdatei"; };
+  // The first pump comes before the writing begins, the second from within.
+  form_->beforePump = [&] {
+    if (writing && ++pumpsWhileWriting == 2) PostMessageW(form_->ControlOf(ControlId::ButtonBreak), BM_CLICK, 0, 0);
+  };
+  Click(*form_, ControlId::ButtonStart);
+
+  EXPECT_EQ(form_->model().status().rfind("Abgebrochen nach ", 0), 0u) << form_->model().status();
+  EXPECT_EQ(ReadFile(output_), "older total file");
+  for (const platform::FolderEntry& entry : platform::ListFolder(folder_)) {
+    EXPECT_FALSE(entry.name.starts_with("~kombiva-")) << entry.name;
+  }
   ExpectBackAtStep1();
 }
 
@@ -286,7 +318,7 @@ TEST_F(Win32WindowTest, InputMadeWhileTheWindowWasBusyIsDropped) {
   form_->PumpEvents();  // the message loop, once the click has been handled
 
   EXPECT_EQ(dialogs_.inputChoices, 1);  // the one of ChooseFiles
-  EXPECT_EQ(form_->model().status(), "Datei " + output_ + " erfolgreich erstellt.");
+  EXPECT_EQ(form_->model().status(), "Datei " + output_ + " erfolgreich erstellt. Prüfung: 1 Fehler (siehe Prüfbericht).");
   ExpectBackAtStep1();
 }
 

@@ -62,9 +62,17 @@ class FormRunTest : public QObject {
 
   std::string Success() const { return "status: Datei " + output_ + " erfolgreich erstellt."; }
   // The check of the total file after a successful run, up to the box that
-  // these fixtures' errors bring (the focus is back after it).
+  // these fixtures' errors bring (the focus is back after it). The status
+  // line as shown: its path may be shortened to fit.
   Transcript CheckWithBox() const {
-    return {"step: " + kRunning, "status: Prüfe Gesamtdatei", Success(), "step: " + kStep1, "step: " + kStep1};
+    return {"step: " + kRunning, "status: Prüfe Gesamtdatei", "status: " + StatusOf(*form_), "step: " + kStep1,
+            "step: " + kStep1};
+  }
+  // The run's status with the check's outcome: one error per closing
+  // without its row in cashpointclosing.csv.
+  std::string CheckedStatus(int errors) const {
+    return Success().substr(std::string("status: ").size()) + " Prüfung: " + std::to_string(errors) +
+           " Fehler (siehe Prüfbericht).";
   }
   static Transcript Joined(Transcript first, const Transcript& second) {
     first.insert(first.end(), second.begin(), second.end());
@@ -105,9 +113,10 @@ class FormRunTest : public QObject {
                      "status: Bearbeite Datei b.tgz", "progress: 38", "status: Bearbeite Datei c.tgz",
                      "status: Erzeuge Gesamtdatei", Success(), "step: " + kStep1, "progress: 100"},
                     CheckWithBox()));
+    QCOMPARE(form_->model().status(), CheckedStatus(3));
     QCOMPARE(dialogs_->questionsAsked,
-             QStringList(QString::fromUtf8("Die Prüfung der Gesamtdatei hat 3 Fehler und 16 Warnungen gefunden. "
-                                           "Prüfbericht öffnen?")));
+             QStringList(QString::fromUtf8("Die Prüfung der Gesamtdatei hat 3 Fehler und 16 Warnungen gefunden.\n"
+                                           "Möchten Sie den Prüfbericht öffnen?")));
     QCOMPARE(dialogs_->filesOpened, QStringList(QString::fromStdString(output_ + ".pruefbericht.html")));
     QCOMPARE(Listing(output_),
              std::string("allocation_groups.csv\nbusinesscases.csv\ngdpdu-01-09-2004.dtd\nindex.xml\n"
@@ -130,6 +139,38 @@ class FormRunTest : public QObject {
              Transcript({"step: ButtonBreak", "progress: 12", "status: Bearbeite Datei a.tgz",
                          "status: Abgebrochen nach 3725 Sekunden!", "step: " + kStep1, "progress: 100"}));
     QCOMPARE(ReadFile(output_), std::string("older total file"));
+    QCOMPARE(folders_->WorkingFoldersLeft(), std::string());
+  }
+
+  // A click on "Abbrechen" waits in the queue while the total file is
+  // written, until the window takes events after the next few MiB: the
+  // writing stops, and the older total file stays as it was.
+  void breakWhileTheTotalFileIsWrittenLeavesTheOlderOne() {
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    WriteFile(output_, "older total file");
+    const std::string longName(9 * 1024 * 1024, 'x');
+    PrepareJob({Input("a.tgz", "\"K1\";\"2024-03-01T20:00:00\";1;\"Umsatz\";\"" + longName + "\";0;1;11,90;10,00;1,90")});
+    form_->onStatus = [this](const std::string& status) {
+      if (status != "Erzeuge Gesamtdatei") return;
+      // The first pump comes before the writing begins, the second from within.
+      form_->AtPump(2, [this] {
+        QWindow* window = form_->windowHandle();
+        const QPointF at = ButtonOf(*form_, "ButtonBreak").geometry().center();
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+          QCoreApplication::postEvent(window, new QMouseEvent(type, at, window->mapToGlobal(at), Qt::LeftButton,
+                                                              Qt::LeftButton, Qt::NoModifier));
+        }
+      });
+    };
+    Click(*form_, "ButtonStart");
+
+    QCOMPARE(form_->transcript,
+             Transcript({"step: ButtonBreak", "progress: 17", "status: Bearbeite Datei a.tgz",
+                         "status: Erzeuge Gesamtdatei", "status: Abgebrochen nach 3725 Sekunden!", "step: " + kStep1,
+                         "progress: 100"}));
+    QCOMPARE(ReadFile(output_), std::string("older total file"));
+    QCOMPARE(platform::ListFolder(folders_->Path("Prüfung")).size(), size_t{1});
     QCOMPARE(folders_->WorkingFoldersLeft(), std::string());
   }
 
@@ -166,7 +207,7 @@ class FormRunTest : public QObject {
     PrepareJob({Input("b.tgz", kRecordB)});
     Click(*form_, "ButtonStart");
     QCOMPARE(form_->transcript.back(), std::string("step: " + kStep1));
-    QCOMPARE(StatusOf(*form_), Success().substr(std::string("status: ").size()));
+    QCOMPARE(form_->model().status(), CheckedStatus(1));
     QCOMPARE(Member(output_, "businesscases.csv"), kBusinessCasesHeader + "\r\n" + kRecordB + "\r\n");
   }
 
@@ -193,7 +234,7 @@ class FormRunTest : public QObject {
 
     QCOMPARE(dialogs_->openRequests.size(), size_t{1});  // the one of PrepareJob
     QCOMPARE(EnabledStepControls(*form_), kStep1);
-    QCOMPARE(StatusOf(*form_), Success().substr(std::string("status: ").size()));
+    QCOMPARE(form_->model().status(), CheckedStatus(1));
   }
 
   // The second job starts afresh but for the progress bar, which shows the
@@ -205,6 +246,7 @@ class FormRunTest : public QObject {
              Joined({"step: ButtonBreak", "progress: 17", "status: Bearbeite Datei a.tgz",
                      "status: Erzeuge Gesamtdatei", Success(), "step: " + kStep1, "progress: 100"},
                     CheckWithBox()));
+    QCOMPARE(form_->model().status(), CheckedStatus(1));
 
     PrepareJob({Input("b.tgz", kRecordB), Input("c.tgz", kRecordC)});
     QCOMPARE(StatusOf(*form_), std::string());
@@ -215,6 +257,7 @@ class FormRunTest : public QObject {
                      "status: Bearbeite Datei c.tgz", "status: Erzeuge Gesamtdatei", Success(), "step: " + kStep1,
                      "progress: 100"},
                     CheckWithBox()));
+    QCOMPARE(form_->model().status(), CheckedStatus(2));
     QCOMPARE(Member(output_, "businesscases.csv"),
              kBusinessCasesHeader + "\r\n" + kRecordB + "\r\n" + kRecordC + "\r\n");
   }

@@ -147,9 +147,8 @@ void FormModel::ButtonBreakClick() {
 }
 
 // The total file is complete before the check's end, so "Abbrechen" only
-// skips the rest of the check, and a failed check leaves the run a success:
-// the status line keeps the run's last text, and says when the report
-// wasn't written.
+// stops the check, and a failed check leaves the run a success: the status
+// line keeps the run's text and adds what became of the check.
 void FormModel::CheckTotalFile() {
   std::unique_ptr<check::CheckWhileWriting> checking = job_.TakeTotalFileCheck();
   if (!checking) return;
@@ -169,20 +168,35 @@ void FormModel::CheckTotalFile() {
     failure = CheckFailureText(check::ReportPathFor(output_), error);
   }
   checking_ = false;
-  ShowStatus(failure ? StatusWithoutReport(runStatus) : runStatus);
+  std::vector<check::ClosingProblem> problems;
+  if (outcome) problems = check::ClosingProblems(outcome->summary, job_.Provenance());
+  if (failure) {
+    ShowStatus(StatusWithoutReport(runStatus));
+  } else if (outcome) {
+    ShowStatus(StatusWithCheck(runStatus, *outcome, problems));
+  } else {
+    RemoveStaleReport();
+    ShowStatus(StatusCheckStopped(runStatus));
+  }
   ShowStep(JobStep::ChooseInputs);
   if (failure) {
     view_.ShowError(*failure);
     view_.SetFocus(FocusIn(step_));
-  } else if (outcome && outcome->errors > 0) {
-    OfferReport(*outcome);
+  } else if (outcome && CheckFoundProblems(*outcome, problems)) {
+    OfferReport(*outcome, problems);
   }
 }
 
+// A report left from an earlier total file of this name would pass for
+// this one's.
+void FormModel::RemoveStaleReport() {
+  const std::string report = check::ReportPathFor(output_);
+  if (platform::KindOf(report) == platform::PathKind::File) platform::RemoveFile(report);
+}
+
 // Warnings and notes alone are in the report, without a box.
-void FormModel::OfferReport(const check::CheckOutcome& outcome) {
-  if (view_.AskYesNo(OpenReportQuestion(outcome.errors, outcome.warnings)) &&
-      !view_.OpenWithSystem(outcome.reportPath)) {
+void FormModel::OfferReport(const check::CheckOutcome& outcome, const std::vector<check::ClosingProblem>& problems) {
+  if (view_.AskYesNo(ReportQuestion(outcome, problems)) && !view_.OpenWithSystem(outcome.reportPath)) {
     view_.ShowError(ReportNotOpenedText(outcome.reportPath));
   }
   view_.SetFocus(FocusIn(step_));
