@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/hashed_bytes.h"
 #include "app/output_refusal.h"
 #include "app/run_findings.h"
 #include "app/unpacked_input.h"
@@ -80,6 +81,7 @@ struct Job::State {
   bool running = false;
   bool stopped = false;
   check::Findings runFindings;
+  check::Provenance provenance;
   std::unordered_map<std::string, std::string> tarFilesInResult;  // by upper-case name
   std::string heldFiles;  // the memory each input's unpacking holds files in
   std::unique_ptr<check::CheckWhileWriting> totalFileCheck;
@@ -99,6 +101,7 @@ struct Job::State {
   UnpackOptions UnpackingOptions(const std::string& input);
   void TakeCertificate(const std::string& lastInput);
   void ProcessInput(const std::string& input);
+  void RecordInput(const std::string& input, HashedBytes& read);
   void CopyFirstTarFile(const UnpackedInput& unpacked);
   void MergeExportFiles(const std::string& input, const UnpackedInput& unpacked);
   void AddMissingOptionalFiles() const;
@@ -127,6 +130,7 @@ void Job::PrepareJob() {
   s.MaxBar = 0;
   s.CountBar = 0;
   s.runFindings = {};
+  s.provenance = {};
   s.tarFilesInResult = {};
   s.AcquireWorkingFolders();
   try {
@@ -203,6 +207,8 @@ bool Job::Stopped() const { return state_->stopped; }
 
 const check::Findings& Job::RunFindings() const { return state_->runFindings; }
 
+const check::Provenance& Job::Provenance() const { return state_->provenance; }
+
 std::unique_ptr<check::CheckWhileWriting> Job::TakeTotalFileCheck() { return std::move(state_->totalFileCheck); }
 
 // Nothing is emptied before all three folders are known to be Kombiva's.
@@ -278,13 +284,22 @@ void Job::State::ProcessInput(const std::string& input) {
   ++CountBar;
   channels.ShowProgress(ProgressPercent(CountBar, MaxBar));
   channels.ShowStatus("Bearbeite Datei " + BareName(input));
-  UnpackedInput unpacked(input, paths.temp, heldFiles, settings.heldBytesPerInput, UnpackingOptions(input));
+  HashedBytes read;
+  UnpackOptions options = UnpackingOptions(input);
+  options.read = [&read](std::string_view bytes) { read.Add(bytes); };
+  UnpackedInput unpacked(input, paths.temp, heldFiles, settings.heldBytesPerInput, options);
+  RecordInput(input, read);
   channels.PumpEvents();
   NoteUnpackedInput(input, unpacked.Names(), runFindings);
   CopyFirstTarFile(unpacked);
   channels.PumpEvents();
   MergeExportFiles(input, unpacked);
   unpacked.RemoveFromFolder();
+}
+
+// The input's size and SHA-256, taken as its bytes were read.
+void Job::State::RecordInput(const std::string& input, HashedBytes& read) {
+  provenance.inputs.push_back({input, read.Size(), read.Sha256(), {}});
 }
 
 // A TAR file that an export carries (the TSE's own export) goes into the
@@ -331,12 +346,15 @@ void Job::State::WriteTotalFile(const std::string& output) {
   channels.ShowStatus("Erzeuge Gesamtdatei");
   channels.PumpEvents();
   std::unique_ptr<check::CheckWhileWriting> checking;
-  std::function<void(std::string_view)> written;
-  if (settings.checkTotalFile) {
-    checking = std::make_unique<check::CheckWhileWriting>(output);
-    written = [&checking](std::string_view bytes) { checking->Write(bytes); };
-  }
+  if (settings.checkTotalFile) checking = std::make_unique<check::CheckWhileWriting>(output);
+  HashedBytes total;
+  auto written = [&checking, &total](std::string_view bytes) {
+    total.Add(bytes);
+    if (checking) checking->Write(bytes);
+  };
   CreateTarArchive(paths.result, output, kWorkingFolderMarker, [this] { CheckInterruption(); }, written);
+  provenance.totalSize = total.Size();
+  provenance.totalSha256 = total.Sha256();
   if (checking) checking->Close();
   totalFileCheck = std::move(checking);
   channels.ShowStatus("Datei " + output + " erfolgreich erstellt.");

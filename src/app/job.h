@@ -10,6 +10,7 @@
 #include "app/run_channels.h"
 #include "check/check_while_writing.h"
 #include "check/findings.h"
+#include "check/provenance.h"
 
 namespace kombiva {
 
@@ -61,6 +62,9 @@ class Job {
   bool Stopped() const;
   // What the last run noticed about its inputs, for the Prüfbericht.
   const check::Findings& RunFindings() const;
+  // Where the last run's total file came from: its inputs, each with its
+  // size and SHA-256 as read, and the total file's as written.
+  const check::Provenance& Provenance() const;
   // The check of the total file the last run wrote, when the settings ask
   // for one; nullptr otherwise, and after a run that wrote none.
   std::unique_ptr<check::CheckWhileWriting> TakeTotalFileCheck();
