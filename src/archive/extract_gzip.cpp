@@ -33,22 +33,22 @@ void ReadToEnd(InputStream& content) {
 // it skips.
 class ReadOnceStream : public Stream {
  public:
-  ReadOnceStream(Stream& file, const std::function<void(std::string_view)>& read) : file_(file), read_(read) {}
+  ReadOnceStream(Stream& file, const std::function<void(std::string_view)>& read)
+      : file_(file), read_(read), position_(file.Position()) {}
   size_t Read(void* data, size_t size) override {
-    int64_t start = file_.Position();
     size_t done = file_.Read(data, size);
-    int64_t end = start + static_cast<int64_t>(done);
-    if (end > passed_) {
-      auto fresh = static_cast<size_t>(std::min<int64_t>(end - passed_, static_cast<int64_t>(done)));
+    position_ += static_cast<int64_t>(done);
+    if (position_ > passed_) {
+      auto fresh = static_cast<size_t>(position_ - passed_);  // never more than done: see Seek
       read_(std::string_view(static_cast<const char*>(data) + done - fresh, fresh));
-      passed_ = end;
+      passed_ = position_;
     }
     return done;
   }
   size_t Write(const void*, size_t) override { return 0; }
   void Seek(int64_t position) override {
     if (position > passed_) {
-      file_.Seek(passed_);
+      Seek(passed_);
       char skipped[4096];
       while (passed_ < position) {
         size_t want = static_cast<size_t>(std::min<int64_t>(position - passed_, sizeof skipped));
@@ -56,13 +56,14 @@ class ReadOnceStream : public Stream {
       }
     }
     file_.Seek(position);
+    position_ = position;
   }
-  int64_t Position() const override { return file_.Position(); }
+  int64_t Position() const override { return position_; }
   int64_t Size() const override { return file_.Size(); }
 
   // Reads what the unpacking left behind.
   void ReadRest() {
-    file_.Seek(passed_);
+    Seek(passed_);
     char rest[1 << 16];
     while (Read(rest, sizeof rest) > 0) {
     }
@@ -71,6 +72,7 @@ class ReadOnceStream : public Stream {
  private:
   Stream& file_;
   const std::function<void(std::string_view)>& read_;
+  int64_t position_;
   int64_t passed_ = 0;
 };
 

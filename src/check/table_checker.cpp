@@ -317,7 +317,7 @@ void TableChecker::CheckNumber(size_t column) {
              std::to_string(number.decimals) + " Nachkommastellen, zugelassen " + std::to_string(declared.accuracy), ": ");
   } else if (number.decimals < std::min(declared.accuracy, kCentDecimals)) {
     ReportAt(RuleId::DecimalsFewer, column,
-             Excerpt(value) + " mit " + std::to_string(number.decimals) + " Nachkommastellen, zugelassen " +
+             Excerpt(value) + " mit " + std::to_string(number.decimals) + " Nachkommastellen, angegeben " +
                  std::to_string(declared.accuracy),
              ": ");
   }
