@@ -34,7 +34,7 @@ code { font-size: 0.85em; word-break: break-all; }
 .rule.error h3 { color: #8a1111; }
 .rule.warning h3 { color: #6b4e00; }
 .rule.note h3 { color: #335; }
-.rule-id { color: #777; font-family: monospace; font-size: 0.85em; }
+.rule-id { color: #777; font-family: monospace; font-size: 0.85em; white-space: nowrap; }
 .more { color: #555; font-style: italic; }
 .scroll { overflow-x: auto; }
 @media (max-width: 40em) {
@@ -499,6 +499,8 @@ std::string InputsSection(const Provenance& provenance, const ClosingIndex& inde
 std::string HtmlReport(const CheckResult& result, const ReportFacts& facts) {
   ClosingIndex index(result.summary, facts.provenance);
   bool merged = facts.provenance && !facts.provenance->inputs.empty();
+  bool inputsKnowClosings = merged && std::any_of(facts.provenance->inputs.begin(), facts.provenance->inputs.end(),
+                                                  [](const InputRecord& input) { return !input.closings.empty(); });
   std::string made = facts.createdAt.empty() ? "Erstellt mit Kombiva " KOMBIVA_VERSION
                                              : "Erstellt am " + facts.createdAt + " mit Kombiva " KOMBIVA_VERSION;
   return "<!DOCTYPE html>\n<html lang=\"de\">\n<head>\n<meta charset=\"utf-8\">\n"
@@ -506,7 +508,7 @@ std::string HtmlReport(const CheckResult& result, const ReportFacts& facts) {
          Html(facts.totalFileName) + "</title>\n<style>" + kStyle + "</style>\n</head>\n<body>\n<h1>Prüfbericht</h1>\n" +
          "<p id=\"gesamtdatei\">Gesamtdatei: <strong>" + Html(facts.totalFileName) + "</strong></p>\n" +
          "<p id=\"erstellt\">" + Html(made) + "</p>\n" + VerdictSection(result, index) +
-         PeriodSection(result.summary) + ClosingsSection(result.summary, index, merged) +
+         PeriodSection(result.summary) + ClosingsSection(result.summary, index, inputsKnowClosings) +
          RegistersSection(result.summary) + FindingsSection(result.findings, index) +
          (merged ? InputsSection(*facts.provenance, index, facts.totalFileName) : "") + "</body>\n</html>\n";
 }
