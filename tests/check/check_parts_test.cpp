@@ -284,6 +284,20 @@ TEST_F(GapReportTest, CheckedAloneTheCleanFileIsSaidToBeWhole) {
             "");
 }
 
+TEST(ReusedNumberReportTest, HtmlPageNamesBothClosingsOfTheZNumberAndWhatToDo) {
+  test::CraftedTotal total;
+  total.AppendClosingAgain(2, {{"Z_ERSTELLUNG", "\"2026-01-04T18:00:00\""}, {"Z_BUCHUNGSTAG", "\"2026-01-04\""}});
+  MemoryStream stream(total.TarBytes());
+  CheckResult result = CheckTotalArchive(stream, "Gesamtdatei.tar");
+  EXPECT_EQ(ReportProblems(result, nullptr,
+                           "'02.01.2026 bis 04.01.2026' regel-closing-number-reused"
+                           " --text 'Eine Z-Nr. ist zweimal vergeben: Kasse K1, Z-Nr. 2 (Abschlüsse vom 03.01.2026"
+                           " und vom 04.01.2026). Klären Sie mit dem Hersteller der Kasse'"
+                           " --text '03.01.2026 2 1 1,00 € Z-Nr. zweimal vergeben 04.01.2026 2 1 1,00 € Z-Nr."
+                           " zweimal vergeben Summe 3 3,00 €'"),
+            "");
+}
+
 TEST(GermanTextTest, AmountsDatesAndCountsReadTheSameEverywhere) {
   const struct {
     int64_t amount;
