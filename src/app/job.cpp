@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/hashed_bytes.h"
 #include "app/output_refusal.h"
 #include "app/run_findings.h"
 #include "app/unpacked_input.h"
@@ -117,10 +118,11 @@ struct Job::State {
   std::vector<int64_t> RefuseUnsuitableInputs(const std::vector<std::string>& inputs, const std::string& output) const;
   void CheckInterruption() const;
   void CheckStopWhileWriting() const;
-  std::function<void(std::string_view)> WhileWriting(check::CheckWhileWriting* checking);
+  std::function<void(std::string_view)> WhileWriting(check::CheckWhileWriting* checking, HashedBytes& total);
   UnpackOptions UnpackingOptions(const std::string& input);
   void TakeCertificate(const std::string& lastInput);
   void ProcessInput(const std::string& input);
+  void RecordInput(const std::string& input, HashedBytes& read);
   void CopyFirstTarFile(const UnpackedInput& unpacked);
   void MergeExportFiles(const std::string& input, const UnpackedInput& unpacked);
   void AddMissingOptionalFiles() const;
@@ -149,6 +151,7 @@ void Job::PrepareJob() {
   s.MaxBar = 0;
   s.CountBar = 0;
   s.runFindings = {};
+  s.provenance = {};
   s.tarFilesInResult = {};
   s.AcquireWorkingFolders();
   try {
@@ -303,16 +306,22 @@ void Job::State::ProcessInput(const std::string& input) {
   ++CountBar;
   channels.ShowProgress(ProgressPercent(CountBar, MaxBar));
   channels.ShowStatus("Bearbeite Datei " + BareName(input));
-  check::InputRecord record;
-  record.path = input;
-  provenance.inputs.push_back(std::move(record));
-  UnpackedInput unpacked(input, paths.temp, heldFiles, settings.heldBytesPerInput, UnpackingOptions(input));
+  HashedBytes read;
+  UnpackOptions options = UnpackingOptions(input);
+  options.read = [&read](std::string_view bytes) { read.Add(bytes); };
+  UnpackedInput unpacked(input, paths.temp, heldFiles, settings.heldBytesPerInput, options);
+  RecordInput(input, read);
   channels.PumpEvents();
   NoteUnpackedInput(input, unpacked.Names(), runFindings);
   CopyFirstTarFile(unpacked);
   channels.PumpEvents();
   MergeExportFiles(input, unpacked);
   unpacked.RemoveFromFolder();
+}
+
+// The input's size and SHA-256, taken as its bytes were read.
+void Job::State::RecordInput(const std::string& input, HashedBytes& read) {
+  provenance.inputs.push_back({input, read.Size(), read.Sha256(), {}});
 }
 
 // A TAR file that an export carries (the TSE's own export) goes into the
@@ -363,8 +372,11 @@ void Job::State::WriteTotalFile(const std::string& output) {
   channels.PumpEvents();
   std::unique_ptr<check::CheckWhileWriting> checking;
   if (settings.checkTotalFile) checking = std::make_unique<check::CheckWhileWriting>(output);
+  HashedBytes total;
   CreateTarArchive(paths.result, output, kWorkingFolderMarker, [this] { CheckStopWhileWriting(); },
-                   WhileWriting(checking.get()));
+                   WhileWriting(checking.get(), total));
+  provenance.totalSize = total.Size();
+  provenance.totalSha256 = total.Sha256();
   if (checking) checking->Close();
   totalFileCheck = std::move(checking);
   channels.ShowStatus("Datei " + output + " erfolgreich erstellt.");
@@ -377,10 +389,12 @@ void Job::State::CheckStopWhileWriting() const {
   if (UserBreak) throw RunInterrupted{};
 }
 
-// The bytes written go to the check, and every few MiB the window takes
-// what is pending ("Abbrechen", say).
-std::function<void(std::string_view)> Job::State::WhileWriting(check::CheckWhileWriting* checking) {
-  return [this, checking, unpumped = int64_t{0}](std::string_view bytes) mutable {
+// The bytes written are hashed and go to the check, and every few MiB the
+// window takes what is pending ("Abbrechen", say).
+std::function<void(std::string_view)> Job::State::WhileWriting(check::CheckWhileWriting* checking,
+                                                               HashedBytes& total) {
+  return [this, checking, &total, unpumped = int64_t{0}](std::string_view bytes) mutable {
+    total.Add(bytes);
     if (checking) checking->Write(bytes);
     unpumped += static_cast<int64_t>(bytes.size());
     if (unpumped < kBytesPerPump) return;

@@ -62,8 +62,9 @@ class Job {
   bool Stopped() const;
   // What the last run noticed about its inputs, for the Prüfbericht.
   const check::Findings& RunFindings() const;
-  // Where the last run's total file came from: each input with the closings
-  // of its cashpointclosing.csv.
+  // Where the last run's total file came from: its inputs, each with its
+  // size and SHA-256 as read and the closings of its cashpointclosing.csv,
+  // and the total file's size and SHA-256 as written.
   const check::Provenance& Provenance() const;
   // The check of the total file the last run wrote, when the settings ask
   // for one; nullptr otherwise, and after a run that wrote none.

@@ -1,5 +1,7 @@
 #include "archive/extract_gzip.h"
 
+#include <algorithm>
+
 #include "archive/archive_errors.h"
 #include "platform/file.h"
 #include "platform/file_system.h"
@@ -26,6 +28,54 @@ void ReadToEnd(InputStream& content) {
   }
 }
 
+// An input file as it is read, handing each byte to `read` the first time
+// it passes: the gzip header is read twice, and a seek forward reads what
+// it skips.
+class ReadOnceStream : public Stream {
+ public:
+  ReadOnceStream(Stream& file, const std::function<void(std::string_view)>& read)
+      : file_(file), read_(read), position_(file.Position()) {}
+  size_t Read(void* data, size_t size) override {
+    size_t done = file_.Read(data, size);
+    position_ += static_cast<int64_t>(done);
+    if (position_ > passed_) {
+      auto fresh = static_cast<size_t>(position_ - passed_);  // never more than done: see Seek
+      read_(std::string_view(static_cast<const char*>(data) + done - fresh, fresh));
+      passed_ = position_;
+    }
+    return done;
+  }
+  size_t Write(const void*, size_t) override { return 0; }
+  void Seek(int64_t position) override {
+    if (position > passed_) {
+      Seek(passed_);
+      char skipped[4096];
+      while (passed_ < position) {
+        size_t want = static_cast<size_t>(std::min<int64_t>(position - passed_, sizeof skipped));
+        if (Read(skipped, want) == 0) break;
+      }
+    }
+    file_.Seek(position);
+    position_ = position;
+  }
+  int64_t Position() const override { return position_; }
+  int64_t Size() const override { return file_.Size(); }
+
+  // Reads what the unpacking left behind.
+  void ReadRest() {
+    Seek(passed_);
+    char rest[1 << 16];
+    while (Read(rest, sizeof rest) > 0) {
+    }
+  }
+
+ private:
+  Stream& file_;
+  const std::function<void(std::string_view)>& read_;
+  int64_t position_;
+  int64_t passed_ = 0;
+};
+
 }  // namespace
 
 void UnpackInput(Stream& raw, UnpackTarget& target, const std::string& inputName, const UnpackOptions& options) {
@@ -46,7 +96,10 @@ void ExtractGZip(const std::string& gzipfilename, const std::string& BasePath, c
 void ExtractGZip(const std::string& gzipfilename, UnpackTarget& target, const UnpackOptions& options) {
   platform::File input = OpenInput(gzipfilename);
   FileStream raw(input);
-  UnpackInput(raw, target, gzipfilename, options);
+  if (!options.read) return UnpackInput(raw, target, gzipfilename, options);
+  ReadOnceStream watched(raw, options.read);
+  UnpackInput(watched, target, gzipfilename, options);
+  watched.ReadRest();
 }
 
 }  // namespace kombiva

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "archive/input_stream.h"
 #include "archive/stream.h"
@@ -12,6 +14,10 @@ namespace kombiva {
 struct UnpackOptions {
   UnpackLimits limits;
   UnpackObserver observer;
+  // Handed every byte of the input file once, in order, as it is read (to
+  // hash it on the way); what lies behind the data the unpacking needs is
+  // read for it at the end.
+  std::function<void(std::string_view)> read = nullptr;
 };
 
 // Unpacks an input's bytes, read from `raw`'s start, into `target`: gzip

@@ -16,8 +16,8 @@ struct ClosingSummary {
   std::string created;      // Z_ERSTELLUNG
   std::string businessDay;  // Z_BUCHUNGSTAG; may be empty
   int64_t rows = 0;         // of cashpointclosing.csv; more than 1: doubled
-  int64_t receipts = 0;     // records of transactions.csv
-  int64_t grossRevenue = 0;  // sum of UMS_BRUTTO, in hundred-thousandths
+  int64_t receipts = 0;     // receipts (BON_ID) of transactions.csv, each once
+  int64_t grossRevenue = 0;  // sum of their UMS_BRUTTO, in hundred-thousandths
 };
 
 // What a total file holds, register by register, for the report.
@@ -28,8 +28,8 @@ struct RegisterSummary {
   int64_t lastNumber = 0;
   std::vector<std::pair<int64_t, int64_t>> gaps;  // missing Z_NR, first and last of each gap
   int64_t doubles = 0;   // closing rows beyond the first of their Z_NR
-  int64_t receipts = 0;  // records of transactions.csv
-  int64_t grossRevenue = 0;  // sum of UMS_BRUTTO, in hundred-thousandths
+  int64_t receipts = 0;  // receipts (BON_ID) of transactions.csv, each once
+  int64_t grossRevenue = 0;  // sum of their UMS_BRUTTO, in hundred-thousandths
   std::vector<ClosingSummary> closingList;  // by Z_NR, then Z_ERSTELLUNG
 };
 

@@ -65,8 +65,14 @@ struct Closing {
   std::vector<KeyUse> vatKeysUsed, tseIdsUsed;
   std::vector<int64_t> vatKeys, tseIds;  // of vat.csv and tse.csv
   std::vector<CashCount> cashByCurrency;
-  int64_t receiptCount = 0, grossRevenue = 0;  // transactions.csv
+  int64_t receiptCount = 0, grossRevenue = 0;  // transactions.csv, each BON_ID once
 };
+
+// The finding, as one about this closing.
+inline Finding About(const Closing& closing, Finding finding) {
+  finding.closing = ClosingKeyText{closing.registerId, closing.created, closing.number};
+  return finding;
+}
 
 // "Kasse K1, Z_NR 7"
 inline std::string ClosingName(const Closing& closing) {

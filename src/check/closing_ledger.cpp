@@ -68,8 +68,8 @@ void ClosingLedger::AddClosing(const ClosingRow& row) {
   if (!date.empty() && (firstDate_.empty() || date < firstDate_)) firstDate_ = date;
   if (date > lastDate_) lastDate_ = date;
   if (closing.rows > 1) {
-    findings_.Add({RuleId::ClosingDoubled, std::string(kClosingFile), row.line, ClosingColumn("Z_NR"),
-                   ClosingName(closing) + " steht schon in Zeile " + std::to_string(closing.line)});
+    findings_.Add(About(closing, {RuleId::ClosingDoubled, std::string(kClosingFile), row.line, ClosingColumn("Z_NR"),
+                   ClosingName(closing) + " steht schon in Zeile " + std::to_string(closing.line)}));
     return;
   }
   closing.line = row.line;
@@ -83,9 +83,9 @@ void ClosingLedger::AddClosing(const ClosingRow& row) {
 void ClosingLedger::CheckNumber(const Closing& closing, const ClosingRow& row) {
   auto [first, isFirst] = numbered_.try_emplace(NumberKey(row.key.registerId, row.key.number), &closing);
   if (!isFirst) {
-    findings_.Add({RuleId::ClosingNumberReused, std::string(kClosingFile), row.line, ClosingColumn("Z_NR"),
+    findings_.Add(About(closing, {RuleId::ClosingNumberReused, std::string(kClosingFile), row.line, ClosingColumn("Z_NR"),
                    ClosingName(closing) + " mit Z_ERSTELLUNG " + closing.created + " steht schon in Zeile " +
-                       std::to_string(first->second->line) + " mit Z_ERSTELLUNG " + first->second->created});
+                       std::to_string(first->second->line) + " mit Z_ERSTELLUNG " + first->second->created}));
     return;
   }
   if (!closing.numberValue) return;
@@ -176,19 +176,19 @@ void ClosingLedger::Finish() {
 
 void ClosingLedger::ReportUnknownClosing(const Closing& closing) {
   if (closing.references == 0) return;  // payments only come with references
-  findings_.Add({RuleId::ClosingUnknown, std::string(closing.referenceFile), closing.referenceLine, 1,
+  findings_.Add(About(closing, {RuleId::ClosingUnknown, std::string(closing.referenceFile), closing.referenceLine, 1,
                  ClosingName(closing) + ", Z_ERSTELLUNG " + closing.created + ": " +
                      (closing.references == 1 ? "1 Datensatz" : std::to_string(closing.references) + " Datensätze") +
-                     " ohne Zeile in cashpointclosing.csv"});
+                     " ohne Zeile in cashpointclosing.csv"}));
 }
 
 void ClosingLedger::CheckPaymentSums(const Closing& closing) {
   if (!closing.sumsKnown) return;
   auto check = [&](std::string_view column, int64_t declared, int64_t paid, std::string_view what) {
     if (declared == paid) return;
-    findings_.Add({RuleId::PaymentSum, std::string(kClosingFile), closing.line, ClosingColumn(column),
+    findings_.Add(About(closing, {RuleId::PaymentSum, std::string(kClosingFile), closing.line, ClosingColumn(column),
                    ClosingName(closing) + ": " + std::string(column) + " " + AmountText(declared) + ", Summe der " +
-                       std::string(what) + " " + AmountText(paid)});
+                       std::string(what) + " " + AmountText(paid)}));
   };
   check("Z_SE_ZAHLUNGEN", closing.declaredPayments, closing.payments, "Zahlungen");
   check("Z_SE_BARZAHLUNGEN", closing.declaredCash, closing.cash, "Barzahlungen");

@@ -1,6 +1,7 @@
 #include "check/findings.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace kombiva::check {
 namespace {
@@ -15,15 +16,15 @@ size_t RuleOrder(RuleId rule) {
 
 Severity Finding::SeverityOf() const { return severity.value_or(RuleFor(rule).severity); }
 
-Findings::Group& Findings::GroupFor(RuleId rule, Severity severity) {
+Findings::Group& Findings::GroupFor(RuleId rule, Severity severity, std::string_view cause) {
   for (Group& group : groups_) {
-    if (group.rule == rule && group.severity == severity) return group;
+    if (group.rule == rule && group.severity == severity && group.cause == cause) return group;
   }
-  return groups_.emplace_back(Group{rule, severity, 0, {}});
+  return groups_.emplace_back(Group{rule, severity, cause, 0, {}});
 }
 
 void Findings::Add(Finding finding) {
-  Group& group = GroupFor(finding.rule, finding.SeverityOf());
+  Group& group = GroupFor(finding.rule, finding.SeverityOf(), finding.cause);
   ++group.count;
   if (group.places.size() < kPlacesPerRule) group.places.push_back(std::move(finding));
 }
@@ -34,7 +35,7 @@ void Findings::AddUnlisted(RuleId rule, int64_t count) {
 
 void Findings::Add(const Findings& other) {
   for (const Group& theirs : other.groups_) {
-    Group& group = GroupFor(theirs.rule, theirs.severity);
+    Group& group = GroupFor(theirs.rule, theirs.severity, theirs.cause);
     group.count += theirs.count;
     for (const Finding& place : theirs.places) {
       if (group.places.size() < kPlacesPerRule) group.places.push_back(place);
@@ -47,7 +48,7 @@ std::vector<const Findings::Group*> Findings::Groups() const {
   for (const Group& group : groups_) ordered.push_back(&group);
   std::sort(ordered.begin(), ordered.end(), [](const Group* a, const Group* b) {
     // Errors first, then warnings, then notes; within each as AllRules() has them.
-    return std::pair(a->severity, RuleOrder(a->rule)) < std::pair(b->severity, RuleOrder(b->rule));
+    return std::tuple(a->severity, RuleOrder(a->rule), a->cause) < std::tuple(b->severity, RuleOrder(b->rule), b->cause);
   });
   return ordered;
 }
@@ -58,6 +59,10 @@ int64_t Findings::Count(Severity severity) const {
     if (group.severity == severity) count += group.count;
   }
   return count;
+}
+
+int64_t Findings::Kinds(Severity severity) const {
+  return std::count_if(groups_.begin(), groups_.end(), [&](const Group& group) { return group.severity == severity; });
 }
 
 }  // namespace kombiva::check

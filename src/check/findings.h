@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "check/provenance.h"
 #include "check/rules.h"
 
 namespace kombiva::check {
@@ -19,6 +20,11 @@ struct Finding {
   // Where a rule weighs its cases differently, this case's weight; without
   // it the rule's.
   std::optional<Severity> severity = std::nullopt;
+  // A known, harmless cause shared by many cases, in one German sentence;
+  // its cases are counted apart from the rule's others.
+  std::string_view cause = {};
+  // The closing the finding concerns, where it concerns one.
+  std::optional<ClosingKeyText> closing = std::nullopt;
 
   Severity SeverityOf() const;
 };
@@ -33,6 +39,7 @@ class Findings {
   struct Group {
     RuleId rule;
     Severity severity;
+    std::string_view cause;
     int64_t count = 0;
     std::vector<Finding> places;  // the first kPlacesPerRule
   };
@@ -44,13 +51,16 @@ class Findings {
   // Adds the other's groups (counts and places) to these.
   void Add(const Findings& other);
 
-  // Ordered by severity, then as AllRules() lists the rules.
+  // Ordered by severity, then as AllRules() lists the rules, a rule's
+  // cases of a known cause behind its others.
   std::vector<const Group*> Groups() const;
   int64_t Count(Severity severity) const;
+  // How many groups (kinds of findings) have this severity.
+  int64_t Kinds(Severity severity) const;
   bool Empty() const { return groups_.empty(); }
 
  private:
-  Group& GroupFor(RuleId rule, Severity severity);
+  Group& GroupFor(RuleId rule, Severity severity, std::string_view cause = {});
   std::vector<Group> groups_;
 };
 

@@ -3,13 +3,10 @@
 #include <algorithm>
 
 #include "check/csv_fields.h"
+#include "check/german_text.h"
 
 namespace kombiva::check {
 namespace {
-
-std::string Counted(int64_t count, const char* one, const char* many) {
-  return std::to_string(count) + " " + (count == 1 ? one : many);
-}
 
 // A control character (C0, DEL or C1), which a terminal takes as a command.
 bool IsControl(std::string_view character) {
@@ -78,12 +75,23 @@ std::string CountsText(const Findings& findings) {
                     findings.Count(Severity::Note));
 }
 
+std::string BannerText(const Findings& findings) {
+  auto kind = [&](Severity severity, const char* one, const char* many) {
+    std::string text = Counted(findings.Kinds(severity), one, many);
+    int64_t places = findings.Count(severity);
+    return places == 0 ? text : text + " (" + Counted(places, "Stelle", "Stellen") + ")";
+  };
+  return kind(Severity::Error, "Fehler", "Fehler") + " · " + kind(Severity::Warning, "Warnung", "Warnungen") + " · " +
+         kind(Severity::Note, "Hinweis", "Hinweise");
+}
+
 std::string FindingsAsText(const Findings& findings) {
   std::string text;
   for (const Findings::Group* group : findings.Groups()) {
     const Rule& rule = RuleFor(group->rule);
     text += std::string(SeverityGermanName(group->severity)) + " [" + std::string(rule.name) + "] " +
             std::string(rule.title) + ": " + std::to_string(group->count) + "\n";
+    if (!group->cause.empty()) text += "  " + std::string(group->cause) + "\n";
     for (const Finding& place : group->places) text += "  " + PlaceText(place) + "\n";
     if (auto unlisted = group->count - static_cast<int64_t>(group->places.size()); unlisted > 0) {
       text += "  … und " + std::to_string(unlisted) + " weitere\n";
@@ -99,17 +107,27 @@ std::string FindingsAsJson(const Findings& findings) {
   std::string places;
   const char* separator = "\n    ";
   const char* placeSeparator = "\n    ";
-  for (const Findings::Group* group : findings.Groups()) {
+  // A rule's cases of a known cause count with its others: one entry per
+  // rule and severity, as scripts expect.
+  std::vector<const Findings::Group*> groups = findings.Groups();
+  for (size_t i = 0; i < groups.size(); ++i) {
+    const Findings::Group* group = groups[i];
     const Rule& rule = RuleFor(group->rule);
     std::string common = "\"rule\": " + JsonString(rule.name) + ", \"severity\": " +
                          JsonString(SeverityName(group->severity));
-    json += separator + ("{" + common + ", \"count\": " + std::to_string(group->count) + "}");
-    separator = ",\n    ";
+    auto sameRule = [&](size_t k) { return groups[k]->rule == group->rule && groups[k]->severity == group->severity; };
+    if (i == 0 || !sameRule(i - 1)) {
+      int64_t count = 0;
+      for (size_t k = i; k < groups.size() && sameRule(k); ++k) count += groups[k]->count;
+      json += separator + ("{" + common + ", \"count\": " + std::to_string(count) + "}");
+      separator = ",\n    ";
+    }
+    std::string cause = group->cause.empty() ? "" : ", \"cause\": " + JsonString(group->cause);
     for (const Finding& place : group->places) {
       places += placeSeparator + ("{" + common + ", \"file\": " + JsonString(place.file) +
                                   ", \"line\": " + std::to_string(place.line) +
                                   ", \"column\": " + std::to_string(place.column) +
-                                  ", \"text\": " + JsonString(place.text) + "}");
+                                  ", \"text\": " + JsonString(place.text) + cause + "}");
       placeSeparator = ",\n    ";
     }
   }

@@ -2,12 +2,24 @@
 
 #include <string>
 
+#include "check/provenance.h"
 #include "check/total_file_check.h"
 
 namespace kombiva::check {
 
-// The Prüfbericht: one self-contained German HTML page with the period, the
-// registers with their closings and totals, and the findings by rule.
-std::string HtmlReport(const CheckResult& result, const std::string& totalFileName);
+// What the report says about its own making.
+struct ReportFacts {
+  std::string totalFileName;  // the total file's bare name
+  std::string createdAt;      // "15.01.2026 um 14:03 Uhr"
+  // The merge that wrote the total file: its inputs, and the total file's
+  // size and SHA-256. Without one (a total file checked on its own) the
+  // report names no inputs.
+  const Provenance* provenance = nullptr;
+};
+
+// The Prüfbericht: one self-contained German HTML page for a tax adviser:
+// the verdict with what to do, the closings day by day, the registers with
+// their totals, the findings by kind, and where the total file came from.
+std::string HtmlReport(const CheckResult& result, const ReportFacts& facts);
 
 }  // namespace kombiva::check

@@ -27,8 +27,8 @@ CashCount& CashIn(Closing& closing, std::string_view currency) {
 void ReportVatKeys(const Closing& closing, Findings& findings) {
   for (const KeyUse& use : closing.vatKeysUsed) {
     if (std::find(closing.vatKeys.begin(), closing.vatKeys.end(), use.key) != closing.vatKeys.end()) continue;
-    findings.Add({RuleId::KeyUnknown, std::string(use.first.file), use.first.line, use.first.column,
-                  "UST_SCHLUESSEL " + std::to_string(use.key) + " ohne Zeile in vat.csv, " + ClosingName(closing)});
+    findings.Add(About(closing, {RuleId::KeyUnknown, std::string(use.first.file), use.first.line, use.first.column,
+                  "UST_SCHLUESSEL " + std::to_string(use.key) + " ohne Zeile in vat.csv, " + ClosingName(closing)}));
   }
 }
 
@@ -44,10 +44,10 @@ void ReportCash(const Closing& closing, Findings& findings) {
   for (const CashCount& count : closing.cashByCurrency) {
     if (!count.known || count.declaredAmount == count.paid) continue;
     Place place = count.declared ? count.declaredAt : Place{"cashpointclosing.csv", closing.line, 0};
-    findings.Add({RuleId::CashSum, std::string(place.file), place.line, place.column,
+    findings.Add(About(closing, {RuleId::CashSum, std::string(place.file), place.line, place.column,
                   ClosingName(closing) + ", Währung " + (count.currency.empty() ? "(leer)" : count.currency) +
                       ": ZAHLART_BETRAG_WAEH " + FormatScaledAmount(count.declaredAmount) +
-                      ", Summe der Barzahlungen in datapayment.csv " + FormatScaledAmount(count.paid)});
+                      ", Summe der Barzahlungen in datapayment.csv " + FormatScaledAmount(count.paid)}));
   }
 }
 

@@ -152,11 +152,14 @@ void ReceiptRules::AddReceipt(Closing& closing, std::string_view receiptId, std:
                               const Place& place) {
   EndRun();
   Enter(closing);
-  ++closing.receiptCount;
-  closing.grossRevenue += gross.value_or(0);
   uint64_t fingerprint = ReceiptBook::Fingerprint(receiptId);
   ReceiptState receipt{!gross, false, 0, gross ? Cents(*gross) : 0};
   ReceiptBook::Entry* entry = closing.receipts.Find(fingerprint);
+  // A receipt counts once, however often its closing is in the total file.
+  if (!entry || IsNamed(entry->state)) {
+    ++closing.receiptCount;
+    closing.grossRevenue += gross.value_or(0);
+  }
   if (!entry) {
     Touched(closing);
     closing.receipts.Add(fingerprint, receipt.Word());
@@ -173,9 +176,9 @@ void ReceiptRules::AddReceipt(Closing& closing, std::string_view receiptId, std:
   first.sumUnknown = true;
   entry->state = first.Word();
   if (closing.receiptDoubles++ < static_cast<int64_t>(Findings::kPlacesPerRule)) {
-    closing.receiptDoublePlaces.push_back({RuleId::ReceiptIdDoubled, std::string(place.file), place.line, place.column,
+    closing.receiptDoublePlaces.push_back(About(closing, {RuleId::ReceiptIdDoubled, std::string(place.file), place.line, place.column,
                                            "BON_ID " + std::string(receiptId) + " im Abschluss " +
-                                               ClosingName(closing) + " mehrfach"});
+                                               ClosingName(closing) + " mehrfach"}));
   }
 }
 
@@ -226,9 +229,9 @@ void ReceiptRules::Finish(const std::vector<Closing*>& closings, std::span<const
   std::sort(unknown.begin(), unknown.end(), earlier);
   for (const Unknown& u : unknown) {
     auto receiptId = ReceiptBook::ReceiptIdOf(u.fingerprint);
-    findings_.Add({RuleId::ReceiptUnknown, std::string(u.place.file), u.place.line, u.place.column,
+    findings_.Add(About(*u.closing, {RuleId::ReceiptUnknown, std::string(u.place.file), u.place.line, u.place.column,
                    (receiptId ? "BON_ID " + *receiptId + " ohne Beleg" : std::string("BON_ID ohne Beleg")) +
-                       " in transactions.csv, " + ClosingName(*u.closing)});
+                       " in transactions.csv, " + ClosingName(*u.closing)}));
   }
   findings_.AddUnlisted(RuleId::ReceiptUnknown, unknownCount - static_cast<int64_t>(unknown.size()));
   ReportSums(disagreeing);
@@ -245,8 +248,8 @@ void ReceiptRules::ReportRange(Closing& closing) {
     if (id->empty()) continue;
     ReceiptBook::Entry* entry = closing.receipts.Find(ReceiptBook::Fingerprint(*id));
     if (entry && IsReceipt(entry->state)) continue;
-    findings_.Add({RuleId::ClosingRange, "cashpointclosing.csv", closing.line, ColumnNumber("cashpointclosing.csv", column),
-                   std::string(column) + " " + *id + ": kein Beleg in transactions.csv, " + ClosingName(closing)});
+    findings_.Add(About(closing, {RuleId::ClosingRange, "cashpointclosing.csv", closing.line, ColumnNumber("cashpointclosing.csv", column),
+                   std::string(column) + " " + *id + ": kein Beleg in transactions.csv, " + ClosingName(closing)}));
   }
 }
 
@@ -260,10 +263,10 @@ void ReceiptRules::ReportSums(int64_t disagreeing) {
     ReceiptState receipt = ReceiptState::Of(entry->state);
     if (!receipt.Disagrees()) continue;
     ++listed;
-    findings_.Add({RuleId::ReceiptSum, std::string(suspect.place.file), suspect.place.line, suspect.place.column,
+    findings_.Add(About(*suspect.closing, {RuleId::ReceiptSum, std::string(suspect.place.file), suspect.place.line, suspect.place.column,
                    "BON_ID " + suspect.receiptId + ", " + ClosingName(*suspect.closing) + ": UMS_BRUTTO weicht um " +
                        CentsText(receipt.difference) + " von der Summe der BON_BRUTTO aus " +
-                       std::to_string(receipt.vatRecords) + " Datensätzen ab"});
+                       std::to_string(receipt.vatRecords) + " Datensätzen ab"}));
   }
   findings_.AddUnlisted(RuleId::ReceiptSum, disagreeing - listed);
 }

@@ -297,7 +297,8 @@ void TableChecker::CheckValue(size_t column) {
     size_t length = field.CharacterCount(encapsulator_);
     if (length > static_cast<size_t>(declared.maxLength)) {
       ReportAt(RuleId::MaxLength, column,
-               std::to_string(length) + " Zeichen, erlaubt " + std::to_string(declared.maxLength), ": ");
+               std::to_string(length) + " Zeichen, erlaubt " + std::to_string(declared.maxLength), ": ",
+               IsWholeCertificateInFirstPart(column, length) ? kWholeCertificateCause : std::string_view());
     }
   }
   if (roles_.values[column].kind != ValueKind::Any) CheckText(column);
@@ -313,10 +314,10 @@ void TableChecker::CheckNumber(size_t column) {
     CheckVatKey(column, number);
   } else if (number.decimals > declared.accuracy) {
     ReportAt(RuleId::Decimals, column,
-             std::to_string(number.decimals) + " Nachkommastellen, erklärt " + std::to_string(declared.accuracy), ": ");
+             std::to_string(number.decimals) + " Nachkommastellen, zugelassen " + std::to_string(declared.accuracy), ": ");
   } else if (number.decimals < std::min(declared.accuracy, kCentDecimals)) {
     ReportAt(RuleId::DecimalsFewer, column,
-             Excerpt(value) + " mit " + std::to_string(number.decimals) + " Nachkommastellen, erklärt " +
+             Excerpt(value) + " mit " + std::to_string(number.decimals) + " Nachkommastellen, angegeben " +
                  std::to_string(declared.accuracy),
              ": ");
   }
@@ -487,14 +488,30 @@ void TableChecker::HandOverRecord() {
   }
 }
 
-void TableChecker::Report(RuleId rule, int column, std::string text) {
-  findings_.Add({rule, file_, lineNumber_, column, std::move(text)});
+void TableChecker::Report(RuleId rule, int column, std::string text, std::string_view cause) {
+  findings_.Add({rule, file_, lineNumber_, column, std::move(text), std::nullopt, cause});
 }
 
 // "<column name><separator><what>", at that column.
-void TableChecker::ReportAt(RuleId rule, size_t column, std::string_view what, std::string_view separator) {
+void TableChecker::ReportAt(RuleId rule, size_t column, std::string_view what, std::string_view separator,
+                            std::string_view cause) {
   Report(rule, static_cast<int>(column + 1),
-         std::string(table_.columns[column].name) + std::string(separator) + std::string(what));
+         std::string(table_.columns[column].name) + std::string(separator) + std::string(what), cause);
+}
+
+// Registers that write the whole certificate (up to 2,000 characters) into
+// TSE_ZERTIFIKAT_I and leave TSE_ZERTIFIKAT_II empty: the total file keeps
+// it as the export has it.
+bool TableChecker::IsWholeCertificateInFirstPart(size_t column, size_t length) const {
+  constexpr size_t kWholeCertificateLength = 2000;
+  if (table_.url != "tse.csv" || table_.columns[column].name != "TSE_ZERTIFIKAT_I" ||
+      length > kWholeCertificateLength) {
+    return false;
+  }
+  for (size_t i = 0; i < table_.columns.size() && i < fields_.size(); ++i) {
+    if (table_.columns[i].name == "TSE_ZERTIFIKAT_II") return fields_[i].inner.empty();
+  }
+  return false;
 }
 
 }  // namespace kombiva::check

@@ -142,7 +142,7 @@ void TotalFileWalk::CheckEntry(TarEntryWalk& walk, const std::string& path) {
     }
   }
   result_.findings.Add({RuleId::TableUndeclared, path, 0, 0,
-                        "Die index.xml erklärt keine Tabelle für " + path + "; die Prüfung liest sie nicht ein"});
+                        "Die index.xml beschreibt keine Tabelle für " + path + "; die Prüfung liest sie nicht ein"});
 }
 
 void TotalFileWalk::CheckTable(TarEntryWalk& walk, const IndexTable& table) {

@@ -1,5 +1,6 @@
 #include "check/total_file_report.h"
 
+#include <ctime>
 #include <functional>
 
 #include "archive/temporary_file.h"
@@ -24,8 +25,18 @@ int64_t ClosingErrors(const Findings& findings) {
   return count;
 }
 
+// "15.01.2026 um 14:03 Uhr", the machine's local time.
+std::string NowText() {
+  std::time_t now = std::time(nullptr);
+  const std::tm* local = std::localtime(&now);
+  if (!local) return "";
+  char text[32];
+  std::strftime(text, sizeof text, "%d.%m.%Y um %H:%M Uhr", local);
+  return text;
+}
+
 std::optional<CheckOutcome> ReportOn(const std::function<CheckResult()>& check, const std::string& totalFile,
-                                     const Findings& runFindings) {
+                                     const Findings& runFindings, const Provenance* provenance) {
   CheckResult result;
   try {
     result = check();
@@ -36,7 +47,7 @@ std::optional<CheckOutcome> ReportOn(const std::function<CheckResult()>& check, 
   CheckOutcome outcome{result.findings.Count(Severity::Error), result.findings.Count(Severity::Warning),
                        result.findings.Count(Severity::Note), ClosingErrors(result.findings),
                        ReportPathFor(totalFile), result.summary};
-  WriteReport(result, totalFile, outcome.reportPath);
+  WriteReport(result, totalFile, outcome.reportPath, provenance);
   return outcome;
 }
 
@@ -63,7 +74,8 @@ void RefuseReportBeside(const std::string& totalFile, const std::vector<std::str
   RefuseReportOver(ReportPathFor(totalFile), files);
 }
 
-void WriteReport(const CheckResult& result, const std::string& totalFile, const std::string& reportPath) {
+void WriteReport(const CheckResult& result, const std::string& totalFile, const std::string& reportPath,
+                 const Provenance* provenance) {
   switch (platform::KindOf(reportPath)) {
     case platform::PathKind::Folder:
       throw ReportNotWritten(reportPath, "a folder has this name", FailureKind::NotWritable);
@@ -72,7 +84,7 @@ void WriteReport(const CheckResult& result, const std::string& totalFile, const 
     default: break;
   }
   try {
-    WriteThroughTemporaryFile(reportPath, HtmlReport(result, BareName(totalFile)));
+    WriteThroughTemporaryFile(reportPath, HtmlReport(result, {BareName(totalFile), NowText(), provenance}));
   } catch (const platform::OsError& error) {
     bool full = error.code() == platform::win::kDiskFull;
     throw ReportNotWritten(reportPath, error.text(), full ? FailureKind::DiskFull : FailureKind::NotWritable);
@@ -80,13 +92,14 @@ void WriteReport(const CheckResult& result, const std::string& totalFile, const 
 }
 
 std::optional<CheckOutcome> CheckAndWriteReport(const std::string& totalFile, const Findings& runFindings,
-                                                const CheckInterruption& interrupted) {
-  return ReportOn([&] { return CheckTotalFile(totalFile, interrupted); }, totalFile, runFindings);
+                                                const CheckInterruption& interrupted, const Provenance* provenance) {
+  return ReportOn([&] { return CheckTotalFile(totalFile, interrupted); }, totalFile, runFindings, provenance);
 }
 
 std::optional<CheckOutcome> CheckAndWriteReport(CheckWhileWriting& checking, const std::string& totalFile,
-                                                const Findings& runFindings, const CheckInterruption& interrupted) {
-  return ReportOn([&] { return checking.Result(interrupted); }, totalFile, runFindings);
+                                                const Findings& runFindings, const CheckInterruption& interrupted,
+                                                const Provenance* provenance) {
+  return ReportOn([&] { return checking.Result(interrupted); }, totalFile, runFindings, provenance);
 }
 
 }  // namespace kombiva::check

@@ -9,6 +9,7 @@
 #include "base/error.h"
 #include "check/check_while_writing.h"
 #include "check/findings.h"
+#include "check/provenance.h"
 #include "check/total_file_check.h"
 
 namespace kombiva::check {
@@ -57,17 +58,22 @@ struct CheckOutcome {
 // the report beside the total file, replacing one that is there. Throws
 // kombiva::Error naming the file that couldn't be read, or ReportNotWritten.
 // Nothing, and no report written, when `interrupted` stopped the check.
+// After a merge, `provenance` names the inputs and the total file's hash.
 std::optional<CheckOutcome> CheckAndWriteReport(const std::string& totalFile, const Findings& runFindings,
-                                                const CheckInterruption& interrupted = nullptr);
+                                                const CheckInterruption& interrupted = nullptr,
+                                                const Provenance* provenance = nullptr);
 // The same with the check made while the total file was written.
 std::optional<CheckOutcome> CheckAndWriteReport(CheckWhileWriting& checking, const std::string& totalFile,
                                                 const Findings& runFindings,
-                                                const CheckInterruption& interrupted = nullptr);
+                                                const CheckInterruption& interrupted = nullptr,
+                                                const Provenance* provenance = nullptr);
 
 // Writes (or replaces) the HTML report of `result` at `reportPath`, as the
 // total file is written: complete or not at all, replacing a link of that
 // name rather than writing through it, and never in the place of a folder,
-// device or FIFO. Throws ReportNotWritten.
-void WriteReport(const CheckResult& result, const std::string& totalFile, const std::string& reportPath);
+// device or FIFO. It says when it was written; after a merge, `provenance`
+// names the inputs. Throws ReportNotWritten.
+void WriteReport(const CheckResult& result, const std::string& totalFile, const std::string& reportPath,
+                 const Provenance* provenance = nullptr);
 
 }  // namespace kombiva::check

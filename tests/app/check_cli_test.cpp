@@ -5,6 +5,7 @@
 #include "crafted_total.h"
 #include "export_builder.h"
 #include "platform/file_system.h"
+#include "platform/sha256.h"
 #include "support/test_support.h"
 
 namespace kombiva {
@@ -36,7 +37,7 @@ TEST(CliCheckTest, ExitStatusSaysWhatWasFound) {
   const Case cases[] = {
       {ShellQuote(scratch / "good.tar"), 0, "Prüfung " + scratch / "good.tar" + ": 0 Fehler, 0 Warnungen, 0 Hinweise\n"},
       {ShellQuote(scratch / "doubled.tar"), 3,
-       "Fehler [closing-doubled] Kassenabschluss mehrfach enthalten (Umsatz doppelt gezählt): 1\n"
+       "Fehler [closing-doubled] Kassenabschluss mehrfach enthalten (der Datenimport zählt ihn doppelt): 1\n"
        "  cashpointclosing.csv Zeile 4 Spalte 3: Kasse K1, Z_NR 1 steht schon in Zeile 2\n"},
       {ShellQuote(scratch / "missing.tar"), 1, "kombiva-cli check: " + scratch / "missing.tar" + ": "},
       {ShellQuote(scratch / "short.tar"), 1, scratch / "short.tar" + ": the TAR file is cut short\n"},
@@ -93,6 +94,12 @@ TEST(CliCheckTest, AMergeChecksItsTotalFileAndWritesTheReportBesideIt) {
   std::string report = test::ReadFile(out + ".pruefbericht.html");
   for (const char* rule : {"regel-closing-doubled", "regel-input-twice", "regel-file-left-out"}) {
     EXPECT_NE(report.find(rule), std::string::npos) << rule;
+  }
+  // The inputs and the total file with their SHA-256, as the files' bytes have it.
+  for (const std::string& file : {input, again, out}) {
+    platform::Sha256 hash;
+    hash.Update(test::ReadFile(file));
+    EXPECT_NE(report.find(platform::HexText(hash.Finish())), std::string::npos) << file;
   }
 
   platform::RemoveFile(out + ".pruefbericht.html");

@@ -18,6 +18,7 @@
 #include "check/total_file_check.h"
 #include "export_builder.h"
 #include "platform/file_system.h"
+#include "platform/sha256.h"
 #include "support/test_support.h"
 
 namespace kombiva {
@@ -342,6 +343,35 @@ TEST_F(RunTest, NothingAnInputUnpacksOutlivesItsTurn) {
   EXPECT_EQ(TarEntry(out, "businesscases.csv"), kBusinessHeader + BusinessRecord(2));
   EXPECT_EQ(TarEntry(out, "tse.csv"), kTseHeader + TseRecord(3, "MIIC"));
   EXPECT_TRUE(WorkingFoldersGone());
+}
+
+std::string Sha256Of(const std::string& bytes) {
+  platform::Sha256 hash;
+  hash.Update(bytes);
+  return platform::HexText(hash.Finish());
+}
+
+// Taken as the bytes pass, they are the files' own: each input's size and
+// SHA-256, the last input's too (which is read twice for its certificate),
+// and the total file's, with and without the check while it is written.
+TEST_F(RunTest, ProvenanceHoldsTheSizeAndSha256OfEachInputAndOfTheTotalFile) {
+  std::vector<std::string> inputs = {DayExport(1), DayExport(2, {{"TSE_1.tar", std::string(100000, 't')}})};
+  for (bool checking : {false, true}) {
+    SCOPED_TRACE(checking);
+    checkTotalFile = checking;
+    Run(inputs, out);
+    const check::Provenance& provenance = job->Provenance();
+    ASSERT_EQ(provenance.inputs.size(), inputs.size());
+    for (size_t i = 0; i < inputs.size(); ++i) {
+      std::string bytes = ReadFile(inputs[i]);
+      EXPECT_EQ(provenance.inputs[i].path, inputs[i]);
+      EXPECT_EQ(provenance.inputs[i].size, static_cast<int64_t>(bytes.size()));
+      EXPECT_EQ(provenance.inputs[i].sha256, Sha256Of(bytes));
+    }
+    std::string total = ReadFile(out);
+    EXPECT_EQ(provenance.totalSize, static_cast<int64_t>(total.size()));
+    EXPECT_EQ(provenance.totalSha256, Sha256Of(total));
+  }
 }
 
 TEST_F(RunTest, TheFirstTarFileOfAnExportIsCopiedAndALaterOneOfTheSameNameWins) {

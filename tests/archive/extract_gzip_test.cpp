@@ -275,5 +275,30 @@ TEST(ExtractGZipTest, AWriteTheFileSystemRefusesFails) {
   EXPECT_EQ(test::ReadFile(folder / "out/small.csv"), "s");
 }
 
+// What the unpacking reads of an input is handed on once, byte for byte,
+// and what lies behind what it needs is read for it: the hash of the input
+// is the hash of the file.
+TEST(ExtractGZipTest, HandsOnEveryByteOfTheInputOnceInOrder) {
+  std::string archive = WriterArchive({{"a.csv", std::string(70000, 'a')}, {"b.csv", test::NoiseBytes(5000)}});
+  const struct {
+    const char* what;
+    std::string bytes;
+  } inputs[] = {
+      {"compressed", Gzip(archive)},
+      {"plain, padded behind the end marker", archive + std::string(8192, '\0')},
+      {"compressed, bytes behind the member", Gzip(archive) + "trailing bytes"},
+      {"empty", ""},
+  };
+  for (const auto& input : inputs) {
+    ScratchFolder folder;
+    WriteFile(folder / "input", input.bytes);
+    std::string read;
+    UnpackOptions options;
+    options.read = [&read](std::string_view bytes) { read += bytes; };
+    EXPECT_EQ(ErrorOf([&] { ExtractGZip(folder / "input", folder / "out/", options); }), "no error") << input.what;
+    EXPECT_TRUE(read == input.bytes) << input.what << ": " << read.size() << " of " << input.bytes.size() << " bytes";
+  }
+}
+
 }  // namespace
 }  // namespace kombiva

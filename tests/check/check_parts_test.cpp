@@ -7,6 +7,8 @@
 #include "check/closing_ledger.h"
 #include "check/csv_fields.h"
 #include "check/findings_text.h"
+#include "check/german_text.h"
+#include "check/html_report.h"
 #include "check/number_text.h"
 #include "check/receipt_book.h"
 #include "check/table_checker.h"
@@ -205,20 +207,153 @@ TEST_F(ReportTest, JsonListsCountsAndPlaces) {
             "('closing-doubled', 'error', 'cashpointclosing.csv', 4, 3) ('table-undeclared', 'warning', 'notes.csv', 0, 0)\n");
 }
 
-TEST_F(ReportTest, HtmlPageHasPeriodRegistersAndFindingsByRule) {
+// Runs the structure check on the report of `result`; its output on failure.
+std::string ReportProblems(const CheckResult& result, const Provenance* provenance, const std::string& arguments) {
   test::ScratchFolder scratch;
-  WriteReport(result, scratch / "Gesamtdatei.tar", scratch / "report.html");
+  WriteReport(result, scratch / "Gesamtdatei.tar", scratch / "report.html", provenance);
   auto checked = test::RunCommand("python3 " + test::ShellQuote(test::SourceFolder() + "tests/check/report_structure.py") +
-                                  " " + test::ShellQuote(scratch / "report.html") +
-                                  " '02.01.2026 bis 03.01.2026' closing-doubled table-undeclared");
-  EXPECT_EQ(checked.exitCode, 0) << checked.output;
+                                  " " + test::ShellQuote(scratch / "report.html") + " " + arguments);
+  return checked.exitCode == 0 ? "" : checked.output + "(exit " + std::to_string(checked.exitCode) + ")";
+}
+
+TEST_F(ReportTest, HtmlPageSaysWhatIsDoubledAndWhatToDo) {
+  EXPECT_EQ(ReportProblems(result, nullptr,
+                           "'02.01.2026 bis 03.01.2026' regel-closing-doubled regel-table-undeclared"
+                           " --text '1 Fehler (1 Stelle) · 1 Warnung (1 Stelle) · 0 Hinweise'"
+                           " --text 'Ein Kassenabschluss ist doppelt enthalten: Kasse K1, Z-Nr. 1 vom 02.01.2026."
+                           " Entfernen Sie die doppelt ausgewählte Datei aus der Auswahl und erstellen Sie die"
+                           " Gesamtdatei neu.'"
+                           " --text '02.01.2026 1 1 1,00 € doppelt enthalten'"
+                           " --text 'Summe 2 2,00 €'"),
+            "");
   ASSERT_EQ(result.summary.registers.size(), 1u);
   const RegisterSummary& k1 = result.summary.registers[0];
   EXPECT_EQ(k1.registerId, "K1");
   EXPECT_EQ(k1.closings, 2);
   EXPECT_EQ(k1.doubles, 1);
-  EXPECT_EQ(k1.receipts, 3);
-  EXPECT_EQ(FormatScaledAmount(k1.grossRevenue), "3,00");
+  // The doubled closing's receipt counts once.
+  EXPECT_EQ(k1.receipts, 2);
+  EXPECT_EQ(FormatScaledAmount(k1.grossRevenue), "2,00");
+}
+
+// Closings 1, 2 and 4 of register K1 from two inputs: 3 is missing.
+class GapReportTest : public ::testing::Test {
+ protected:
+  GapReportTest() {
+    test::CraftedTotal total;
+    total.AppendClosingAgain(4);
+    MemoryStream stream(total.TarBytes());
+    result = CheckTotalArchive(stream, "Gesamtdatei.tar");
+    provenance.inputs = {
+        {"exporte/tag1-2.tgz", 2048, std::string(64, 'a'),
+         {{"K1", "2026-01-02T18:00:00", "1"}, {"K1", "2026-01-03T18:00:00", "2"}}},
+        {"exporte\\tag4.tgz", 1024, std::string(64, 'b'), {{"K1", "2026-01-05T18:00:00", "4"}}},
+    };
+    provenance.totalSize = 1234567;
+    provenance.totalSha256 = std::string(64, 'c');
+  }
+  CheckResult result;
+  Provenance provenance;
+};
+
+TEST_F(GapReportTest, HtmlPageShowsTheMissingClosingAmongItsNeighboursAndTheInputs) {
+  std::string a(64, 'a'), b(64, 'b'), c(64, 'c');
+  EXPECT_EQ(ReportProblems(result, &provenance,
+                           "'02.01.2026 bis 05.01.2026' regel-closing-gap --inputs"
+                           " --text 'Es fehlt ein Kassenabschluss: Kasse K1, Z-Nr. 3 (zwischen den Abschlüssen vom"
+                           " 03.01.2026 und vom 05.01.2026). Wählen Sie den Export dieses Tages zusätzlich aus und"
+                           " erstellen Sie die Gesamtdatei neu.'"
+                           " --text '03.01.2026 2 tag1-2.tgz 1 1,00 € – 3 fehlt 05.01.2026 4 tag4.tgz 1 1,00 €'"
+                           " --text '1 tag1-2.tgz 2.048 Bytes " + a +
+                               " Kasse K1, Z-Nr. 1 vom 02.01.2026; Kasse K1, Z-Nr. 2 vom 03.01.2026'"
+                               " --text '2 tag4.tgz 1.024 Bytes " + b + " Kasse K1, Z-Nr. 4 vom 05.01.2026'"
+                               " --text 'Gesamtdatei „Gesamtdatei.tar“ 1.234.567 Bytes " + c + "'"
+                               " --text 'mit Kombiva '"),
+            "");
+}
+
+TEST_F(GapReportTest, CheckedAloneTheCleanFileIsSaidToBeWhole) {
+  test::CraftedTotal total;
+  MemoryStream stream(total.TarBytes());
+  CheckResult clean = CheckTotalArchive(stream, "Gesamtdatei.tar");
+  EXPECT_EQ(ReportProblems(clean, nullptr,
+                           "'02.01.2026 bis 03.01.2026'"
+                           " --text 'Keine Lücken und keine doppelten Kassenabschlüsse (Kasse K1: Z-Nr. 1 bis 2,"
+                           " 02.01.–03.01.2026). Die Prüfung hat nichts gefunden, was den Datenimport verhindert"
+                           " oder verfälscht.'"),
+            "");
+}
+
+TEST(ReusedNumberReportTest, HtmlPageNamesBothClosingsOfTheZNumberAndWhatToDo) {
+  test::CraftedTotal total;
+  total.AppendClosingAgain(2, {{"Z_ERSTELLUNG", "\"2026-01-04T18:00:00\""}, {"Z_BUCHUNGSTAG", "\"2026-01-04\""}});
+  MemoryStream stream(total.TarBytes());
+  CheckResult result = CheckTotalArchive(stream, "Gesamtdatei.tar");
+  EXPECT_EQ(ReportProblems(result, nullptr,
+                           "'02.01.2026 bis 04.01.2026' regel-closing-number-reused"
+                           " --text 'Eine Z-Nr. ist zweimal vergeben: Kasse K1, Z-Nr. 2 (Abschlüsse vom 03.01.2026"
+                           " und vom 04.01.2026). Klären Sie mit dem Hersteller der Kasse'"
+                           " --text '03.01.2026 2 1 1,00 € Z-Nr. zweimal vergeben 04.01.2026 2 1 1,00 € Z-Nr."
+                           " zweimal vergeben Summe 3 3,00 €'"),
+            "");
+}
+
+TEST(GermanTextTest, AmountsDatesAndCountsReadTheSameEverywhere) {
+  const struct {
+    int64_t amount;
+    const char* text;
+  } amounts[] = {
+      {0, "0,00 €"},           {385309648000, "3.853.096,48 €"}, {-123456700, "-1.234,57 €"},
+      {100000000, "1.000,00 €"}, {99999, "1,00 €"},               {499, "0,00 €"},
+      {500, "0,01 €"},          {-400, "0,00 €"},                  {12345600000, "123.456,00 €"},
+  };
+  for (const auto& c : amounts) EXPECT_EQ(GermanAmount(c.amount), c.text) << c.amount;
+  const struct {
+    const char* iso;
+    const char* text;
+  } dates[] = {
+      {"2026-01-15", "15.01.2026"}, {"2026-01-15T18:00:00", "15.01.2026"}, {"15.01.2026", "15.01.2026"},
+      {"2026-1-15", "2026-1-15"},   {"", ""},
+  };
+  for (const auto& c : dates) EXPECT_EQ(GermanDate(c.iso), c.text) << c.iso;
+  EXPECT_EQ(Counted(1, "Warnung", "Warnungen"), "1 Warnung");
+  EXPECT_EQ(Counted(0, "Warnung", "Warnungen"), "0 Warnungen");
+  EXPECT_EQ(Counted(1500, "Stelle", "Stellen"), "1.500 Stellen");
+}
+
+// The register that writes the whole certificate into TSE_ZERTIFIKAT_I:
+// one kind of warning with its sentence, counted apart from other long
+// texts, and still max-length for scripts.
+TEST(CertificateHabitTest, IsOneWarningWithItsCauseAndStaysMaxLengthInTheJson) {
+  auto certificate = [](size_t length, const char* second) {
+    return test::CraftedTotal::Overrides{{"TSE_ZERTIFIKAT_I", "\"" + std::string(length, 'A') + "\""},
+                                   {"TSE_ZERTIFIKAT_II", second}};
+  };
+  auto check = [](test::CraftedTotal& total) {
+    MemoryStream stream(total.TarBytes());
+    return CheckTotalArchive(stream, "Gesamtdatei.tar").findings;
+  };
+  test::CraftedTotal habit;
+  std::string header = habit.files["tse.csv"].substr(0, habit.files["tse.csv"].find("\r\n") + 2);
+  habit.files["tse.csv"] = header + test::CraftedTotal::Record("tse.csv", 1, certificate(1500, "")) + "\r\n" +
+                           test::CraftedTotal::Record("tse.csv", 2, certificate(2000, "")) + "\r\n";
+  Findings findings = check(habit);
+  EXPECT_EQ(BannerText(findings), "0 Fehler · 1 Warnung (2 Stellen) · 0 Hinweise");
+  ASSERT_EQ(findings.Groups().size(), 1u);
+  EXPECT_EQ(findings.Groups()[0]->cause, kWholeCertificateCause);
+  std::string json = FindingsAsJson(findings);
+  EXPECT_NE(json.find("\"rules\": [\n    {\"rule\": \"max-length\", \"severity\": \"warning\", \"count\": 2}\n  ]"),
+            std::string::npos)
+      << json;
+
+  // Too long for a certificate, or with a second part: a long text as any.
+  test::CraftedTotal other;
+  other.files["tse.csv"] = header + test::CraftedTotal::Record("tse.csv", 1, certificate(2001, "")) + "\r\n" +
+                           test::CraftedTotal::Record("tse.csv", 2, certificate(1500, "\"B\"")) + "\r\n";
+  findings = check(other);
+  EXPECT_EQ(BannerText(findings), "0 Fehler · 1 Warnung (2 Stellen) · 0 Hinweise");
+  ASSERT_EQ(findings.Groups().size(), 1u);
+  EXPECT_TRUE(findings.Groups()[0]->cause.empty());
 }
 
 }  // namespace

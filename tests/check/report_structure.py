@@ -1,9 +1,15 @@
 """Checks the structure of a Prüfbericht with Python's HTML parser: a
-well-nested, self-contained German page with the period, the registers and
-one section per rule that fired, in this order.
+well-nested, self-contained German page with the verdict, the period, the
+closings by day, the registers, one section per kind of finding that fired
+(SECTION: "regel-" and the rule's id, as the JSON names it) and, after a
+merge, the inputs, in this order; headings in German words only, never a
+rule's id.
 
-usage: report_structure.py REPORT PERIOD RULE...
+usage: report_structure.py REPORT PERIOD [--inputs] [--text TEXT]... SECTION...
+--inputs: the page lists the inputs; --text: the page's text holds TEXT.
 Prints what is wrong and exits 1, or prints nothing."""
+import argparse
+import re
 import sys
 from html.parser import HTMLParser
 
@@ -16,6 +22,7 @@ class Report(HTMLParser):
         self.stack, self.problems, self.sections, self.texts = [], [], [], {}
         self.doctype, self.lang, self.charset = None, None, None
         self.current = None
+        self.all_text = []
 
     def handle_decl(self, decl):
         self.doctype = decl.lower()
@@ -44,12 +51,19 @@ class Report(HTMLParser):
         if self.stack:
             key = self.stack[-1]
             self.texts.setdefault(key, []).append(data)
+        self.all_text.append(data)
 
 
 def main():
-    path, period, rules = sys.argv[1], sys.argv[2], sys.argv[3:]
+    parser = argparse.ArgumentParser()
+    parser.add_argument("report")
+    parser.add_argument("period")
+    parser.add_argument("sections", nargs="*")
+    parser.add_argument("--inputs", action="store_true")
+    parser.add_argument("--text", action="append", default=[])
+    args = parser.parse_args()
     report = Report()
-    report.feed(open(path, encoding="utf-8").read())
+    report.feed(open(args.report, encoding="utf-8").read())
     report.close()
     problems = report.problems
     if report.stack:
@@ -60,16 +74,27 @@ def main():
         problems.append(f"lang {report.lang}, charset {report.charset}")
     if "".join(report.texts.get("h1", [])) != "Prüfbericht":
         problems.append(f"h1 {report.texts.get('h1')}")
-    expected = ["zeitraum", "kassen", "befunde"] + ["regel-" + rule for rule in rules]
+    expected = ["ergebnis", "zeitraum", "abschluesse", "kassen", "befunde"] + args.sections
+    expected += ["eingaben"] if args.inputs else []
     if report.sections != expected:
         problems.append(f"sections {report.sections}, expected {expected}")
-    if period not in "".join(report.texts.get("p", [])):
-        problems.append(f"period {period!r} not shown")
+    if args.period not in "".join(report.texts.get("p", [])):
+        problems.append(f"period {args.period!r} not shown")
+    for heading in report.texts.get("h2", []) + report.texts.get("h3", []):
+        if re.search(r"[a-z]+-[a-z]+", heading):
+            problems.append(f"a rule id in the heading {heading!r}")
     headers = report.texts.get("th", [])
-    for header in ("Kasse", "Abschlüsse", "Erste Z_NR", "Letzte Z_NR", "Lücken", "Doppelt", "Belege",
-                   "Umsatz brutto", "Datei", "Zeile", "Spalte", "Befund"):
+    wanted = ["Datum", "Z-Nr.", "Belege", "Umsatz brutto", "Bemerkung", "Kasse", "Abschlüsse", "Erste Z-Nr.",
+              "Letzte Z-Nr.", "Fehlende Z-Nr.", "Doppelt"]
+    wanted += ["Art", "Befund", "Stellen", "Kennung", "Datei", "Zeile", "Spalte"] if args.sections else []
+    wanted += ["Eingabedatei", "Größe", "SHA-256", "Kassenabschlüsse"] if args.inputs else []
+    for header in wanted:
         if header not in headers:
             problems.append(f"no column {header}")
+    text = re.sub(r"\s+", " ", " ".join(report.all_text))
+    for expected_text in args.text:
+        if expected_text not in text:
+            problems.append(f"text not shown: {expected_text!r}")
     for problem in problems:
         print(problem)
     sys.exit(1 if problems else 0)

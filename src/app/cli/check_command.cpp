@@ -116,9 +116,9 @@ int RunCheckCommand(const std::vector<std::string>& arguments) {
 }
 
 void CheckAfterMerge(check::CheckWhileWriting& checking, const std::string& totalFile,
-                     const check::Findings& runFindings, bool quiet) {
+                     const check::Findings& runFindings, const check::Provenance& provenance, bool quiet) {
   try {
-    std::optional<check::CheckOutcome> outcome = check::CheckAndWriteReport(checking, totalFile, runFindings);
+    std::optional<check::CheckOutcome> outcome = check::CheckAndWriteReport(checking, totalFile, runFindings, nullptr, &provenance);
     if (quiet || !outcome) return;
     Print(stderr, "Prüfung: " + check::CountsText(outcome->errors, outcome->warnings, outcome->notes) +
                       "; Prüfbericht " + outcome->reportPath + "\n");

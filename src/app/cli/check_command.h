@@ -18,11 +18,11 @@ int RunCheckCommand(const std::vector<std::string>& arguments);
 
 // After a merge: takes the result of the check made while the total file
 // was written, prints the summary on stderr unless quiet, and writes the
-// report beside the total file. A failure is printed ("Prüfbericht nicht
+// report beside the total file, naming the inputs of `provenance`. A failure is printed ("Prüfbericht nicht
 // geschrieben: reason (file)" for the report); it doesn't change the
 // merge's outcome.
 void CheckAfterMerge(check::CheckWhileWriting& checking, const std::string& totalFile,
-                     const check::Findings& runFindings, bool quiet);
+                     const check::Findings& runFindings, const check::Provenance& provenance, bool quiet);
 
 extern const char kCheckUsage[];
 

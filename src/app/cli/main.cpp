@@ -103,7 +103,8 @@ int Run(const CliOptions& options) {
   channels.EndLine();
   if (!theJob.Stopped()) {
     if (auto checking = theJob.TakeTotalFileCheck()) {
-      kombiva::cli::CheckAfterMerge(*checking, options.output, theJob.RunFindings(), options.quiet);
+      kombiva::cli::CheckAfterMerge(*checking, options.output, theJob.RunFindings(), theJob.Provenance(),
+                                    options.quiet);
     }
     return 0;
   }

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "app/form/failure_headline.h"
-#include "check/date_time_text.h"
+#include "check/german_text.h"
 
 namespace kombiva {
 
@@ -20,46 +20,19 @@ std::string CountLine(int64_t errors, int64_t warnings) {
          " gefunden.";
 }
 
-std::string Quoted(const std::string& text) { return "„" + text + "“"; }
-
-// "a", "a und b", "a, b und c"
-std::string Listed(const std::vector<std::string>& items) {
-  std::string text;
-  for (size_t i = 0; i < items.size(); ++i) {
-    if (i > 0) text += i + 1 == items.size() ? " und " : ", ";
-    text += items[i];
-  }
-  return text;
-}
-
 std::string MissingText(const ClosingProblem& problem) {
-  const bool one = problem.Count() == 1;
-  std::string text = one ? "Es fehlt ein Kassenabschluss: " : "Es fehlen " + std::to_string(problem.Count()) +
-                                                                  " Kassenabschlüsse: ";
-  text += "Kasse " + problem.registerId + ", Z-Nr. " + problem.number;
-  if (!one) text += " bis " + problem.lastNumber;
-  if (problem.days.size() == 2 && !problem.days[0].empty() && !problem.days[1].empty()) {
-    text += " (zwischen den Abschlüssen vom " + GermanDate(problem.days[0]) + " und vom " +
-            GermanDate(problem.days[1]) + ")";
-  }
-  return text + ".";
+  const int64_t count = problem.Count();
+  return (count == 1 ? "Es fehlt ein Kassenabschluss: " : "Es fehlen " + std::to_string(count) + " Kassenabschlüsse: ") +
+         check::ClosingProblemSubject(problem) + ".";
 }
 
 std::string DoubledText(const ClosingProblem& problem) {
-  std::string text = "Ein Kassenabschluss ist doppelt enthalten: Kasse " + problem.registerId + ", Z-Nr. " +
-                     problem.number + " vom " + GermanDate(problem.days.front());
-  std::vector<std::string> inputs;
-  for (const std::string& input : problem.inputs) inputs.push_back(Quoted(input));
-  if (!inputs.empty()) text += " (in " + Listed(inputs) + ")";
-  return text + ".";
+  return "Ein Kassenabschluss ist doppelt enthalten: " + check::ClosingProblemSubject(problem) + ".";
 }
 
 std::string ReusedText(const ClosingProblem& problem) {
-  std::vector<std::string> days;
-  for (const std::string& day : problem.days) days.push_back("vom " + GermanDate(day));
-  std::string times = days.size() == 2 ? "zweimal" : std::to_string(days.size()) + "-mal";
-  return "Eine Z-Nr. ist " + times + " vergeben: Kasse " + problem.registerId + ", Z-Nr. " + problem.number +
-         " (Abschlüsse " + Listed(days) + ").";
+  std::string times = problem.days.size() == 2 ? "zweimal" : std::to_string(problem.days.size()) + "-mal";
+  return "Eine Z-Nr. ist " + times + " vergeben: " + check::ClosingProblemSubject(problem) + ".";
 }
 
 // How the status line counts each kind of problem: one and many.
@@ -74,19 +47,10 @@ constexpr std::array<CountWords, 3> kCountWords{{
     {ClosingProblem::Kind::Reused, "Z-Nr. doppelt vergeben", "Z-Nr. doppelt vergeben"},
 }};
 
-std::string Counted(int64_t count, const char* one, const char* many) {
-  return std::to_string(count) + " " + (count == 1 ? one : many);
-}
-
 // The errors besides the closings' own, which the problems count.
 int64_t OtherErrors(const check::CheckOutcome& outcome) { return outcome.errors - outcome.closingErrors; }
 
 }  // namespace
-
-std::string GermanDate(const std::string& isoDate) {
-  if (!check::IsIsoDate(isoDate)) return isoDate;
-  return isoDate.substr(8, 2) + "." + isoDate.substr(5, 2) + "." + isoDate.substr(0, 4);
-}
 
 std::string ClosingProblemText(const ClosingProblem& problem) {
   switch (problem.kind) {
@@ -123,9 +87,9 @@ std::string StatusWithCheck(const std::string& runStatus, const check::CheckOutc
     for (const ClosingProblem& problem : problems) {
       if (problem.kind == words.kind) count += problem.Count();
     }
-    if (count > 0) counts.push_back(Counted(count, words.one, words.many));
+    if (count > 0) counts.push_back(check::Counted(count, words.one, words.many));
   }
-  if (OtherErrors(outcome) > 0) counts.push_back(Counted(OtherErrors(outcome), "Fehler", "Fehler"));
+  if (OtherErrors(outcome) > 0) counts.push_back(check::Counted(OtherErrors(outcome), "Fehler", "Fehler"));
   std::string text = runStatus + " Prüfung: ";
   for (size_t i = 0; i < counts.size(); ++i) text += (i > 0 ? ", " : "") + counts[i];
   return text + " (siehe Prüfbericht).";

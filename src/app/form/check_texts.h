@@ -10,10 +10,6 @@
 
 namespace kombiva {
 
-// A day of the check as the user reads it: "2026-01-15" as "15.01.2026";
-// anything else as written.
-std::string GermanDate(const std::string& isoDate);
-
 // One closing problem in a sentence: "Es fehlt ein Kassenabschluss: Kasse
 // KASSE01, Z-Nr. 14 (zwischen den Abschlüssen vom 14.01.2026 und vom
 // 16.01.2026)."

@@ -160,10 +160,13 @@ void FormModel::CheckTotalFile() {
   std::optional<check::CheckOutcome> outcome;
   std::optional<std::string> failure;
   try {
-    outcome = check::CheckAndWriteReport(*checking, output_, job_.RunFindings(), [this] {
-      PumpEvents();
-      return checkStopRequested_;
-    });
+    outcome = check::CheckAndWriteReport(
+        *checking, output_, job_.RunFindings(),
+        [this] {
+          PumpEvents();
+          return checkStopRequested_;
+        },
+        &job_.Provenance());
   } catch (const std::exception& error) {
     failure = CheckFailureText(check::ReportPathFor(output_), error);
   }
