@@ -48,11 +48,6 @@ int ProgressPercent(int32_t count, int32_t max) {
   return static_cast<int>(std::nearbyint(count * 100.0 / max));
 }
 
-std::string BareName(const std::string& path) {
-  auto cut = path.find_last_of("/\\");
-  return cut == std::string::npos ? path : path.substr(cut + 1);
-}
-
 // A failure's message names the file it concerns: the input or output being
 // worked on goes in front, unless the message names it already, or names
 // the file whose writing the medium refused (the input is not to blame).
@@ -305,7 +300,7 @@ void Job::State::TakeCertificate(const std::string& lastInput) {
 void Job::State::ProcessInput(const std::string& input) {
   ++CountBar;
   channels.ShowProgress(ProgressPercent(CountBar, MaxBar));
-  channels.ShowStatus("Bearbeite Datei " + BareName(input));
+  channels.ShowStatus("Bearbeite Datei " + platform::BareName(input));
   HashedBytes read;
   UnpackOptions options = UnpackingOptions(input);
   options.read = [&read](std::string_view bytes) { read.Add(bytes); };

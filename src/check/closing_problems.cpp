@@ -5,17 +5,13 @@
 #include <optional>
 
 #include "check/german_text.h"
+#include "platform/file_system.h"
 
 namespace kombiva::check {
 namespace {
 
 std::string DayOf(const ClosingSummary& closing) {
   return closing.businessDay.empty() ? closing.created.substr(0, 10) : closing.businessDay;
-}
-
-std::string BareName(const std::string& path) {
-  auto cut = path.find_last_of("/\\");
-  return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
 std::optional<int64_t> WholeNumber(const std::string& text) {
@@ -41,7 +37,7 @@ std::vector<std::string> InputsHolding(const std::string& registerId, const Clos
   for (const InputRecord& input : provenance.inputs) {
     for (const ClosingKeyText& key : input.closings) {
       if (key.registerId == registerId && key.created == closing.created && SameNumber(key.number, closing.number)) {
-        names.push_back(BareName(input.path));
+        names.push_back(platform::BareName(input.path));
       }
     }
   }

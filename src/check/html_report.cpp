@@ -11,6 +11,7 @@
 #include "check/csv_fields.h"
 #include "check/findings_text.h"
 #include "check/german_text.h"
+#include "platform/file_system.h"
 
 namespace kombiva::check {
 namespace {
@@ -70,11 +71,6 @@ std::string Html(std::string_view text) {
   return html;
 }
 
-std::string BareName(const std::string& path) {
-  auto cut = path.find_last_of("/\\");
-  return cut == std::string::npos ? path : path.substr(cut + 1);
-}
-
 std::string Cell(const std::string& text, bool number = false) {
   return std::string(number ? "<td class=\"number\">" : "<td>") + Html(text) + "</td>";
 }
@@ -117,7 +113,7 @@ class ClosingIndex {
     if (!provenance) return;
     for (const InputRecord& input : provenance->inputs) {
       for (const ClosingKeyText& closing : input.closings) {
-        inputs_[{closing.registerId, closing.created, closing.number}].push_back(BareName(input.path));
+        inputs_[{closing.registerId, closing.created, closing.number}].push_back(platform::BareName(input.path));
       }
     }
   }
@@ -228,7 +224,7 @@ std::vector<std::string> InputsChosenTwice(const Findings& findings) {
   std::vector<std::string> names;
   for (const Findings::Group* group : findings.Groups()) {
     if (group->rule != RuleId::InputTwice) continue;
-    for (const Finding& place : group->places) names.push_back(Quoted(BareName(place.file)));
+    for (const Finding& place : group->places) names.push_back(Quoted(platform::BareName(place.file)));
   }
   return names;
 }
@@ -449,7 +445,7 @@ std::string InputsSection(const Provenance& provenance, const ClosingIndex& inde
     const InputRecord& input = provenance.inputs[i];
     std::vector<std::string> closings;
     for (const ClosingKeyText& closing : input.closings) closings.push_back(index.Name(closing, false));
-    html += "<tr>" + Cell(std::to_string(i + 1), true) + Cell(BareName(input.path)) + Cell(SizeText(input.size), true) +
+    html += "<tr>" + Cell(std::to_string(i + 1), true) + Cell(platform::BareName(input.path)) + Cell(SizeText(input.size), true) +
             HashCell(input.sha256) + Cell(closings.empty() ? "keine" : Listed(closings, "; ", "; ")) + "</tr>\n";
   }
   html += "</tbody>\n<tfoot><tr>" + Cell("", true) + Cell("Gesamtdatei " + Quoted(totalFileName)) +

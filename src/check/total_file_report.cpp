@@ -11,11 +11,6 @@
 namespace kombiva::check {
 namespace {
 
-std::string BareName(const std::string& path) {
-  auto cut = path.find_last_of("/\\");
-  return cut == std::string::npos ? path : path.substr(cut + 1);
-}
-
 int64_t ClosingErrors(const Findings& findings) {
   int64_t count = 0;
   for (const Findings::Group* group : findings.Groups()) {
@@ -84,7 +79,7 @@ void WriteReport(const CheckResult& result, const std::string& totalFile, const 
     default: break;
   }
   try {
-    WriteThroughTemporaryFile(reportPath, HtmlReport(result, {BareName(totalFile), NowText(), provenance}));
+    WriteThroughTemporaryFile(reportPath, HtmlReport(result, {platform::BareName(totalFile), NowText(), provenance}));
   } catch (const platform::OsError& error) {
     bool full = error.code() == platform::win::kDiskFull;
     throw ReportNotWritten(reportPath, error.text(), full ? FailureKind::DiskFull : FailureKind::NotWritable);

@@ -42,6 +42,13 @@ std::string ExecutableFolder();
 // "trail.tar"); elsewhere the path as given.
 std::string NameAsStored(std::string_view path);
 
+// The last part of a path, "/" and "\" both separating folders: the name
+// the user knows a file by.
+inline std::string BareName(const std::string& path) {
+  const size_t cut = path.find_last_of("/\\");
+  return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
 bool FileExists(std::string_view path);    // a file, not a folder
 bool FolderExists(std::string_view path);
 bool IsReadOnlyFile(std::string_view path);

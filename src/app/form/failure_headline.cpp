@@ -1,6 +1,7 @@
 #include "app/form/failure_headline.h"
 
 #include "base/line_limit.h"
+#include "platform/file_system.h"
 
 namespace kombiva {
 
@@ -9,11 +10,6 @@ namespace {
 constexpr char kAnyFailure[] = "Die Verarbeitung ist fehlgeschlagen.";
 
 std::string Quoted(const std::string& text) { return "„" + text + "“"; }
-
-std::string BareName(const std::string& path) {
-  const size_t cut = path.find_last_of("/\\");
-  return cut == std::string::npos ? path : path.substr(cut + 1);
-}
 
 // The folder a path names: the path itself when it ends in a separator, else
 // the folder the file lies in. Shown without its last separator, but for a
@@ -29,7 +25,7 @@ std::string FolderOf(const std::string& path) {
 // "„transactions_vat.csv“ (Zeile 2) aus „a.tgz“": the CSV file, its line
 // where known and wanted, and the input it came from.
 std::string CsvFileOf(const FailureSubject& subject, bool withLine) {
-  std::string input = subject.file.empty() ? "" : Quoted(BareName(subject.file));
+  std::string input = subject.file.empty() ? "" : Quoted(platform::BareName(subject.file));
   if (subject.entry.empty()) return input;
   std::string phrase = Quoted(subject.entry);
   if (withLine && subject.line > 0) phrase += " (Zeile " + std::to_string(subject.line) + ")";
@@ -41,7 +37,7 @@ std::string LimitInMegabytes() { return std::to_string(kLineLimitBytes >> 20) + 
 // Empty when the failure doesn't say what it concerns; the caller then
 // falls back to the headline of any failure.
 std::string HeadlineNaming(FailureKind kind, const FailureSubject& subject) {
-  const std::string name = BareName(subject.file);
+  const std::string name = platform::BareName(subject.file);
   const std::string folder = FolderOf(subject.file);
   switch (kind) {
     case FailureKind::InputUnreadable:
