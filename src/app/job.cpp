@@ -360,16 +360,18 @@ void Job::State::AddMissingOptionalFiles() const {
   }
 }
 
-// The check reads the bytes as they are written; a run that fails or stops
-// on the way ends it unfinished.
+// The check reads the file as it is written; a run that fails or stops on
+// the way ends it unfinished.
 void Job::State::WriteTotalFile(const std::string& output) {
   channels.ShowStatus("Erzeuge Gesamtdatei");
   channels.PumpEvents();
   std::unique_ptr<check::CheckWhileWriting> checking;
   if (settings.checkTotalFile) checking = std::make_unique<check::CheckWhileWriting>(output);
   HashedBytes total;
+  std::function<void(const std::string&)> begun;
+  if (checking) begun = [&checking](const std::string& path) { checking->ReadFrom(path); };
   CreateTarArchive(paths.result, output, kWorkingFolderMarker, [this] { CheckStopWhileWriting(); },
-                   WhileWriting(checking.get(), total));
+                   WhileWriting(checking.get(), total), begun);
   provenance.totalSize = total.Size();
   provenance.totalSha256 = total.Sha256();
   if (checking) checking->Close();
@@ -384,13 +386,14 @@ void Job::State::CheckStopWhileWriting() const {
   if (UserBreak) throw RunInterrupted{};
 }
 
-// The bytes written are hashed and go to the check, and every few MiB the
-// window takes what is pending ("Abbrechen", say).
+// The bytes written are hashed and the check learns how far the file is
+// written, and every few MiB the window takes what is pending
+// ("Abbrechen", say).
 std::function<void(std::string_view)> Job::State::WhileWriting(check::CheckWhileWriting* checking,
                                                                HashedBytes& total) {
   return [this, checking, &total, unpumped = int64_t{0}](std::string_view bytes) mutable {
     total.Add(bytes);
-    if (checking) checking->Write(bytes);
+    if (checking) checking->Written(bytes);
     unpumped += static_cast<int64_t>(bytes.size());
     if (unpumped < kBytesPerPump) return;
     unpumped = 0;

@@ -91,7 +91,8 @@ void PutInPlace(TemporaryFile& temporary, const std::string& TarFileName) {
 
 void CreateTarArchive(const std::string& TarArchiveName, const std::string& TarFileName,
                       const std::string& leaveOut, const std::function<void()>& betweenFiles,
-                      const std::function<void(std::string_view)>& written) {
+                      const std::function<void(std::string_view)>& written,
+                      const std::function<void(const std::string&)>& begun) {
   RefuseUnwritableTarget(TarFileName);
   std::optional<TemporaryFile> temporary;
   try {
@@ -99,6 +100,7 @@ void CreateTarArchive(const std::string& TarArchiveName, const std::string& TarF
   } catch (const platform::OsError& error) {
     throw UnableToCreateFile(TarFileName, error);
   }
+  if (begun) begun(temporary->path());
   FileStream file(temporary->file());
   WatchedStream watched(file, written);
   WriteArchive(written ? static_cast<Stream&>(watched) : file, TarArchiveName,

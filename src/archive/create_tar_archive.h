@@ -12,10 +12,13 @@ namespace kombiva {
 // appears complete or not at all: an earlier file at that path stays
 // untouched on any failure. A file named `leaveOut` (the working folder's
 // marker) is not archived. `betweenFiles` is called before each file; what
-// it throws ends the writing the same way. `written` is handed every byte
-// of the TAR file in order, once it is written. Throws kombiva::Error.
+// it throws ends the writing the same way. `begun` learns the path of the
+// temporary file the TAR file is written to (and renamed from at the end)
+// before its first byte; `written` is handed every byte of the TAR file in
+// order, once it is written there. Throws kombiva::Error.
 void CreateTarArchive(const std::string& TarArchiveName, const std::string& TarFileName,
                       const std::string& leaveOut = {}, const std::function<void()>& betweenFiles = {},
-                      const std::function<void(std::string_view)>& written = {});
+                      const std::function<void(std::string_view)>& written = {},
+                      const std::function<void(const std::string&)>& begun = {});
 
 }  // namespace kombiva

@@ -45,10 +45,11 @@ void TTarWriter::AddStream(Stream& stream, const std::string& TarFilename, TDate
 }
 
 // The last block is filled up with zeros; so is everything the source no
-// longer delivers.
+// longer delivers. The buffer only grows: each growth fills it with zeros.
 void TTarWriter::CopyData(Stream& source, int64_t size) {
   if (size == 0) return;
-  FCopyBuffer.resize(static_cast<size_t>(std::min(Records(size) * kBlockSize, kCopyChunk)));
+  size_t needed = static_cast<size_t>(std::min(Records(size) * kBlockSize, kCopyChunk));
+  if (FCopyBuffer.size() < needed) FCopyBuffer.resize(needed);
   for (int64_t remaining = size; remaining > 0;) {
     size_t n = static_cast<size_t>(std::min(remaining, kCopyChunk));
     size_t padded = static_cast<size_t>(Records(static_cast<int64_t>(n)) * kBlockSize);

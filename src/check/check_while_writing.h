@@ -8,18 +8,19 @@
 #include <string>
 #include <string_view>
 #include <thread>
-#include <vector>
 
 #include "check/total_file_check.h"
+#include "platform/file.h"
 
 namespace kombiva::check {
 
-// Checks a total file from its bytes as they are written, on a thread of
-// its own, so that the check needn't read the file again. The writer copies
-// each piece into a ring of a few MiB and goes on; it waits only while the
-// check is that far behind. The result is CheckTotalFile's on the finished file.
-// Whatever the check does, the writing goes on as without it: Write never
-// throws for the check's sake, and a check that failed takes no more bytes.
+// Checks a total file while it is written, on a thread of its own: the
+// check reads the file behind the writer, as far as it is written, from the
+// system's cache. The writer only says how far it has come and never waits
+// for the check, so the check goes on while the file is synced to the disk.
+// The result is CheckTotalFile's on the finished file. Whatever the check
+// does, the writing goes on as without it: nothing here throws for the
+// check's sake.
 class CheckWhileWriting {
  public:
   // `name` names the total file in the check's errors.
@@ -29,8 +30,11 @@ class CheckWhileWriting {
   CheckWhileWriting(const CheckWhileWriting&) = delete;
   CheckWhileWriting& operator=(const CheckWhileWriting&) = delete;
 
-  // The next bytes of the total file.
-  void Write(std::string_view bytes);
+  // The total file is written at `path` (its temporary name), from its
+  // first byte on; before anything is written there.
+  void ReadFrom(const std::string& path);
+  // The next bytes of the total file have been written.
+  void Written(std::string_view bytes);
   // The total file is complete.
   void Close();
   // After Close: waits for the check's end, asking `interrupted` before and
@@ -43,16 +47,19 @@ class CheckWhileWriting {
   class Reading;
   void Run();
   void Stop();
-  void CopyOut(int64_t position, char* data, size_t size) const;
+  // Waits until `size` bytes are written, or all of them, or the check is
+  // stopped.
+  void WaitUntilWritten(std::unique_lock<std::mutex>& lock, int64_t size);
 
   const std::string name_;
   std::mutex mutex_;
   std::condition_variable changed_;
-  // The bytes between released_ and written_, at their position modulo its
-  // size: the check may still read them.
-  std::vector<char> ring_;
+  std::optional<platform::File> file_;  // open for reading behind the writer
+  std::exception_ptr openFailure_;
   int64_t written_ = 0;
-  int64_t released_ = 0;
+  static constexpr int64_t kNobodyWaits = INT64_MAX;
+  int64_t readerWaitsFor_ = kNobodyWaits;  // the check waits until so much is written
+  bool begun_ = false;
   bool closed_ = false;
   bool stopped_ = false;
   bool finished_ = false;  // the check has ended

@@ -19,6 +19,9 @@ class File {
     Create,     // created, or emptied if it exists, for writing
     Append,     // an existing file, written behind its last byte
     CreateNew,  // a file that must not exist yet, for writing
+    // A file this program writes through another File, read as far as it
+    // is written; the writer may still rename or remove it.
+    ReadBehindWriter,
   };
 
   // How the path's components are found: as Windows does, or exactly as

@@ -17,7 +17,8 @@ namespace {
 
 int OpenFlags(File::Mode mode) {
   switch (mode) {
-    case File::Mode::Read: return O_RDONLY;
+    case File::Mode::Read:
+    case File::Mode::ReadBehindWriter: return O_RDONLY;
     case File::Mode::Create: return O_WRONLY | O_CREAT;  // emptied once it is known to be writable
     case File::Mode::Append: return O_WRONLY | O_APPEND;
     case File::Mode::CreateNew: return O_WRONLY | O_CREAT | O_EXCL;
@@ -77,7 +78,8 @@ std::optional<OsError> File::Refusal(int fd, Mode mode) {
   if (S_ISDIR(info.st_mode)) return MakeOsError(win::kAccessDenied, path_);  // a folder is no file, as on Windows
   // Windows refuses to write to a file with the read-only attribute, even
   // for an administrator; without write permission bits we do the same.
-  if (mode != Mode::Read && IsReadOnly(info)) return MakeOsError(win::kAccessDenied, path_);
+  bool writes = mode != Mode::Read && mode != Mode::ReadBehindWriter;
+  if (writes && IsReadOnly(info)) return MakeOsError(win::kAccessDenied, path_);
   if (mode == Mode::Create && info.st_size > 0 && ::ftruncate(fd, 0) != 0) return LastOsError(path_);
   return std::nullopt;
 }

@@ -14,7 +14,8 @@ constexpr size_t kMostPerCall = size_t{1} << 30;
 
 DWORD Disposition(File::Mode mode) {
   switch (mode) {
-    case File::Mode::Read: return OPEN_EXISTING;
+    case File::Mode::Read:
+    case File::Mode::ReadBehindWriter: return OPEN_EXISTING;
     case File::Mode::Create: return CREATE_ALWAYS;  // refuses a read-only file by itself
     case File::Mode::Append: return OPEN_EXISTING;
     case File::Mode::CreateNew: return CREATE_NEW;
@@ -37,8 +38,10 @@ OsError OpenFailure(const std::string& path) {
 // program already writes it, the system refuses with a sharing violation.
 // The file system finds names regardless of letter case by itself.
 File::File(std::string_view path, Mode mode, Lookup) : path_(NativePath(path)) {
-  DWORD access = mode == Mode::Read ? GENERIC_READ : GENERIC_WRITE;
-  HANDLE handle = ::CreateFileW(ToUtf16(path_).c_str(), access, FILE_SHARE_READ, nullptr, Disposition(mode),
+  bool behindWriter = mode == Mode::ReadBehindWriter;
+  DWORD access = mode == Mode::Read || behindWriter ? GENERIC_READ : GENERIC_WRITE;
+  DWORD sharing = behindWriter ? FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE : FILE_SHARE_READ;
+  HANDLE handle = ::CreateFileW(ToUtf16(path_).c_str(), access, sharing, nullptr, Disposition(mode),
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) throw OpenFailure(path_);
   handle_ = handle;
