@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/hash_while_writing.h"
 #include "app/hashed_bytes.h"
 #include "app/output_refusal.h"
 #include "app/run_findings.h"
@@ -113,7 +114,7 @@ struct Job::State {
   std::vector<int64_t> RefuseUnsuitableInputs(const std::vector<std::string>& inputs, const std::string& output) const;
   void CheckInterruption() const;
   void CheckStopWhileWriting() const;
-  std::function<void(std::string_view)> WhileWriting(check::CheckWhileWriting* checking, HashedBytes& total);
+  std::function<void(std::string_view)> WhileWriting(check::CheckWhileWriting* checking, HashWhileWriting& hashing);
   UnpackOptions UnpackingOptions(const std::string& input);
   void TakeCertificate(const std::string& lastInput);
   void ProcessInput(const std::string& input);
@@ -360,21 +361,25 @@ void Job::State::AddMissingOptionalFiles() const {
   }
 }
 
-// The check reads the file as it is written; a run that fails or stops on
-// the way ends it unfinished.
+// The hash and the check read the file behind the writing, each on a
+// thread of its own; a run that fails or stops on the way ends them
+// unfinished. The check may go on after the run.
 void Job::State::WriteTotalFile(const std::string& output) {
   channels.ShowStatus("Erzeuge Gesamtdatei");
   channels.PumpEvents();
   std::unique_ptr<check::CheckWhileWriting> checking;
   if (settings.checkTotalFile) checking = std::make_unique<check::CheckWhileWriting>(output);
-  HashedBytes total;
-  std::function<void(const std::string&)> begun;
-  if (checking) begun = [&checking](const std::string& path) { checking->ReadFrom(path); };
+  HashWhileWriting hashing(output);
+  auto begun = [&](const std::string& path) {
+    hashing.ReadFrom(path);
+    if (checking) checking->ReadFrom(path);
+  };
+  provenance.totalSize = 0;
   CreateTarArchive(paths.result, output, kWorkingFolderMarker, [this] { CheckStopWhileWriting(); },
-                   WhileWriting(checking.get(), total), begun);
-  provenance.totalSize = total.Size();
-  provenance.totalSha256 = total.Sha256();
+                   WhileWriting(checking.get(), hashing), begun);
+  hashing.Close();
   if (checking) checking->Close();
+  provenance.totalSha256 = hashing.Sha256([this] { channels.PumpEvents(); });
   totalFileCheck = std::move(checking);
   channels.ShowStatus("Datei " + output + " erfolgreich erstellt.");
 }
@@ -386,13 +391,13 @@ void Job::State::CheckStopWhileWriting() const {
   if (UserBreak) throw RunInterrupted{};
 }
 
-// The bytes written are hashed and the check learns how far the file is
-// written, and every few MiB the window takes what is pending
-// ("Abbrechen", say).
+// The hash and the check learn how far the file is written, and every few
+// MiB the window takes what is pending ("Abbrechen", say).
 std::function<void(std::string_view)> Job::State::WhileWriting(check::CheckWhileWriting* checking,
-                                                               HashedBytes& total) {
-  return [this, checking, &total, unpumped = int64_t{0}](std::string_view bytes) mutable {
-    total.Add(bytes);
+                                                               HashWhileWriting& hashing) {
+  return [this, checking, &hashing, unpumped = int64_t{0}](std::string_view bytes) mutable {
+    provenance.totalSize += static_cast<int64_t>(bytes.size());
+    hashing.Written(bytes);
     if (checking) checking->Written(bytes);
     unpumped += static_cast<int64_t>(bytes.size());
     if (unpumped < kBytesPerPump) return;
