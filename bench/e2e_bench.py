@@ -124,7 +124,7 @@ def report(name, inputs, cli, scratch, by_hand_wanted):
           f"(target <= {CHECKED_TARGET[name]}x): {'met' if ratio <= CHECKED_TARGET[name] else 'MISSED'}; "
           f"peak target 64 MiB: {'met' if checked_peak <= 64 * MIB else 'MISSED'}")
     print(f"  the check's share  {share:8.3f} s   ({share / checked:.0%} of merge + check; it reads the total file "
-          f"while it is written, on a second thread)")
+          f"behind the writing, on a second thread)")
     if calls is None:
         print("  system calls       not counted (strace is not installed)")
     else:
