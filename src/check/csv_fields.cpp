@@ -1,5 +1,6 @@
 #include "check/csv_fields.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -7,6 +8,18 @@ namespace kombiva::check {
 namespace {
 
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+// The first `byte` in [from, size), or size: most texts are short, and for
+// those a look at each byte costs less than a call of memchr.
+size_t FindByte(const char* bytes, size_t from, size_t size, char byte) {
+  constexpr size_t kLookFirst = 24;
+  for (size_t end = std::min(size, from + kLookFirst); from < end; ++from) {
+    if (bytes[from] == byte) return from;
+  }
+  if (from == size) return size;
+  const void* found = std::memchr(bytes + from, byte, size - from);
+  return found ? static_cast<size_t>(static_cast<const char*>(found) - bytes) : size;
+}
 
 }  // namespace
 
@@ -53,9 +66,9 @@ size_t CsvField::CharacterCount(char encapsulator) const {
   return count;
 }
 
-// Texts are searched for their end with memchr, since they may be long;
-// the delimiter tends to follow at once, and numbers are short, so those
-// are looked for byte by byte.
+// Texts are searched for their end as FindByte does, since they may be
+// long; the delimiter tends to follow at once, and numbers are short, so
+// those are looked for byte by byte.
 void SplitRecord(std::string_view line, char delimiter, char encapsulator, std::vector<CsvField>& fields) {
   fields.clear();
   const char* bytes = line.data();
@@ -68,12 +81,8 @@ void SplitRecord(std::string_view line, char delimiter, char encapsulator, std::
       field.quoted = true;
       size_t close = start + 1;
       while (true) {
-        const void* found = std::memchr(bytes + close, encapsulator, size - close);
-        if (!found) {
-          close = size;
-          break;
-        }
-        close = static_cast<size_t>(static_cast<const char*>(found) - bytes);
+        close = FindByte(bytes, close, size, encapsulator);
+        if (close == size) break;
         if (close + 1 == size || bytes[close + 1] != encapsulator) break;
         field.escaped = true;
         close += 2;
@@ -89,16 +98,32 @@ void SplitRecord(std::string_view line, char delimiter, char encapsulator, std::
   }
 }
 
-// Plain ASCII, the common case, is passed over eight bytes at a time.
+namespace {
+
+// Whether the `count` eight-byte words at `bytes` are plain ASCII.
+bool IsAscii(const char* bytes, size_t count) {
+  uint64_t any = 0;
+  for (size_t k = 0; k < count; ++k) {
+    uint64_t eight;
+    std::memcpy(&eight, bytes + k * sizeof eight, sizeof eight);
+    any |= eight;
+  }
+  return (any & 0x8080808080808080u) == 0;
+}
+
+}  // namespace
+
+// Plain ASCII, the common case, is passed over 32 and then eight bytes at
+// a time.
 size_t FirstNonUtf8Byte(std::string_view bytes) {
   for (size_t i = 0; i < bytes.size();) {
-    uint64_t eight;
-    if (i + sizeof eight <= bytes.size()) {
-      std::memcpy(&eight, bytes.data() + i, sizeof eight);
-      if ((eight & 0x8080808080808080u) == 0) {
-        i += sizeof eight;
-        continue;
-      }
+    if (i + 32 <= bytes.size() && IsAscii(bytes.data() + i, 4)) {
+      i += 32;
+      continue;
+    }
+    if (i + 8 <= bytes.size() && IsAscii(bytes.data() + i, 1)) {
+      i += 8;
+      continue;
     }
     if (static_cast<unsigned char>(bytes[i]) < 0x80) {
       ++i;

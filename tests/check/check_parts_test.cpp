@@ -66,6 +66,9 @@ TEST(CsvFieldsTest, SplitsOutsideTheEncapsulatorOnly) {
       {"\"\";\"\"\"\"", {"", "\""}},
       {"\"open;end", {"open;end"}},
       {"a\"b;c", {"a\"b", "c"}},
+      {"\"a text longer than two dozen bytes, \"\"quoted\"\" late\";2",
+       {"a text longer than two dozen bytes, \"quoted\" late", "2"}},
+      {"\"an open text longer than two dozen bytes;x", {"an open text longer than two dozen bytes;x"}},
   };
   std::vector<CsvField> fields;
   for (const auto& c : cases) {
@@ -82,6 +85,7 @@ TEST(CsvFieldsTest, FindsBytesThatAreNotUtf8) {
   const std::pair<std::string, size_t> cases[] = {
       {"Köln €", std::string::npos}, {"K\xF6ln", 1},        {"ab\xC3", 2},         {"\xC0\xAF", 0},
       {"\xED\xA0\x80", 0},          {"\xF4\x90\x80\x80", 0}, {"\xF0\x9F\x98\x80", std::string::npos},
+      {std::string(40, 'a') + "\xF6", 40}, {std::string(35, 'a') + "Köln" + std::string(40, 'b') + "\xFF", 80},
   };
   for (const auto& [bytes, first] : cases) EXPECT_EQ(FirstNonUtf8Byte(bytes), first) << bytes;
   EXPECT_EQ(ValidUtf8("K\xF6ln"), "K\xEF\xBF\xBDln");
