@@ -370,15 +370,19 @@ void Job::State::WriteTotalFile(const std::string& output) {
   std::unique_ptr<check::CheckWhileWriting> checking;
   if (settings.checkTotalFile) checking = std::make_unique<check::CheckWhileWriting>(output);
   HashWhileWriting hashing(output);
-  auto begun = [&](const std::string& path) {
+  TarFileWatch watch;
+  watch.begun = [&](const std::string& path) {
     hashing.ReadFrom(path);
     if (checking) checking->ReadFrom(path);
   };
+  watch.written = WhileWriting(checking.get(), hashing);
+  // Both finish while the file is synced.
+  watch.complete = [&] {
+    hashing.Close();
+    if (checking) checking->Close();
+  };
   provenance.totalSize = 0;
-  CreateTarArchive(paths.result, output, kWorkingFolderMarker, [this] { CheckStopWhileWriting(); },
-                   WhileWriting(checking.get(), hashing), begun);
-  hashing.Close();
-  if (checking) checking->Close();
+  CreateTarArchive(paths.result, output, kWorkingFolderMarker, [this] { CheckStopWhileWriting(); }, watch);
   provenance.totalSha256 = hashing.Sha256([this] { channels.PumpEvents(); });
   totalFileCheck = std::move(checking);
   channels.ShowStatus("Datei " + output + " erfolgreich erstellt.");

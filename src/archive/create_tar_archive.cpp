@@ -91,8 +91,7 @@ void PutInPlace(TemporaryFile& temporary, const std::string& TarFileName) {
 
 void CreateTarArchive(const std::string& TarArchiveName, const std::string& TarFileName,
                       const std::string& leaveOut, const std::function<void()>& betweenFiles,
-                      const std::function<void(std::string_view)>& written,
-                      const std::function<void(const std::string&)>& begun) {
+                      const TarFileWatch& watch) {
   RefuseUnwritableTarget(TarFileName);
   std::optional<TemporaryFile> temporary;
   try {
@@ -100,11 +99,12 @@ void CreateTarArchive(const std::string& TarArchiveName, const std::string& TarF
   } catch (const platform::OsError& error) {
     throw UnableToCreateFile(TarFileName, error);
   }
-  if (begun) begun(temporary->path());
+  if (watch.begun) watch.begun(temporary->path());
   FileStream file(temporary->file());
-  WatchedStream watched(file, written);
-  WriteArchive(written ? static_cast<Stream&>(watched) : file, TarArchiveName,
+  WatchedStream watched(file, watch.written);
+  WriteArchive(watch.written ? static_cast<Stream&>(watched) : file, TarArchiveName,
                FilesToArchive(TarArchiveName, TarFileName, temporary->name(), leaveOut), betweenFiles);
+  if (watch.complete) watch.complete();
   PutInPlace(*temporary, TarFileName);
 }
 

@@ -38,8 +38,8 @@ std::string LargeTotal() {
 }
 
 // Writes `bytes` as the merge writes a total file, `piece` bytes at a time:
-// into a temporary file that is synced and renamed over `target` at the
-// end, telling the check as it goes.
+// into a temporary file that is synced and renamed over `target` once the
+// check knows it complete, telling the check as it goes.
 void WriteAsTheMergeDoes(CheckWhileWriting& checking, const std::string& target, std::string_view bytes,
                          size_t piece) {
   TemporaryFile temporary(target);
@@ -49,9 +49,9 @@ void WriteAsTheMergeDoes(CheckWhileWriting& checking, const std::string& target,
     temporary.file().Write(next.data(), next.size());
     checking.Written(next);
   }
+  checking.Close();
   temporary.FinishWriting();
   temporary.ReplaceTarget();
-  checking.Close();
 }
 
 TEST(CheckWhileWritingTest, FindsWhatTheCheckOfTheWrittenFileFindsWhateverThePieces) {
