@@ -36,7 +36,9 @@ OsError OpenFailure(const std::string& path) {
 
 // Others may read the file while we hold it, but not write it; if another
 // program already writes it, the system refuses with a sharing violation.
-// The file system finds names regardless of letter case by itself.
+// Reading behind our own writer shares everything, so that the writer may
+// go on and rename or remove the file. The file system finds names
+// regardless of letter case by itself.
 File::File(std::string_view path, Mode mode, Lookup) : path_(NativePath(path)) {
   bool behindWriter = mode == Mode::ReadBehindWriter;
   DWORD access = mode == Mode::Read || behindWriter ? GENERIC_READ : GENERIC_WRITE;
