@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/hash_while_writing.h"
+#include "app/hash_of_written_file.h"
 #include "app/hashed_bytes.h"
 #include "app/output_refusal.h"
 #include "app/run_findings.h"
@@ -114,7 +114,7 @@ struct Job::State {
   std::vector<int64_t> RefuseUnsuitableInputs(const std::vector<std::string>& inputs, const std::string& output) const;
   void CheckInterruption() const;
   void CheckStopWhileWriting() const;
-  std::function<void(std::string_view)> WhileWriting(check::CheckWhileWriting* checking, HashWhileWriting& hashing);
+  std::function<void(std::string_view)> WhileWriting(check::CheckWhileWriting* checking);
   UnpackOptions UnpackingOptions(const std::string& input);
   void TakeCertificate(const std::string& lastInput);
   void ProcessInput(const std::string& input);
@@ -361,24 +361,24 @@ void Job::State::AddMissingOptionalFiles() const {
   }
 }
 
-// The hash and the check read the file behind the writing, each on a
-// thread of its own; a run that fails or stops on the way ends them
-// unfinished. The check may go on after the run.
+// The check reads the file behind the writing, the hash reads it while it
+// is synced, each on a thread of its own; a run that fails or stops on the
+// way ends them unfinished. The check may go on after the run.
 void Job::State::WriteTotalFile(const std::string& output) {
   channels.ShowStatus("Erzeuge Gesamtdatei");
   channels.PumpEvents();
   std::unique_ptr<check::CheckWhileWriting> checking;
   if (settings.checkTotalFile) checking = std::make_unique<check::CheckWhileWriting>(output);
-  HashWhileWriting hashing(output);
+  HashOfWrittenFile hashing(output);
+  std::string temporaryPath;
   TarFileWatch watch;
   watch.begun = [&](const std::string& path) {
-    hashing.ReadFrom(path);
+    temporaryPath = path;
     if (checking) checking->ReadFrom(path);
   };
-  watch.written = WhileWriting(checking.get(), hashing);
-  // Both finish while the file is synced.
+  watch.written = WhileWriting(checking.get());
   watch.complete = [&] {
-    hashing.Close();
+    hashing.Start(temporaryPath, provenance.totalSize);
     if (checking) checking->Close();
   };
   provenance.totalSize = 0;
@@ -395,13 +395,11 @@ void Job::State::CheckStopWhileWriting() const {
   if (UserBreak) throw RunInterrupted{};
 }
 
-// The hash and the check learn how far the file is written, and every few
-// MiB the window takes what is pending ("Abbrechen", say).
-std::function<void(std::string_view)> Job::State::WhileWriting(check::CheckWhileWriting* checking,
-                                                               HashWhileWriting& hashing) {
-  return [this, checking, &hashing, unpumped = int64_t{0}](std::string_view bytes) mutable {
+// The check learns how far the file is written, and every few MiB the
+// window takes what is pending ("Abbrechen", say).
+std::function<void(std::string_view)> Job::State::WhileWriting(check::CheckWhileWriting* checking) {
+  return [this, checking, unpumped = int64_t{0}](std::string_view bytes) mutable {
     provenance.totalSize += static_cast<int64_t>(bytes.size());
-    hashing.Written(bytes);
     if (checking) checking->Written(bytes);
     unpumped += static_cast<int64_t>(bytes.size());
     if (unpumped < kBytesPerPump) return;

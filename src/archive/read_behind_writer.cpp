@@ -120,9 +120,9 @@ void ReadBehindWriter::Run(const std::function<void(Stream&)>& read) {
 
 // The reading is woken only when it waits and enough has come: the writer
 // writes many pieces to a millisecond.
-void ReadBehindWriter::Written(std::string_view bytes) {
+void ReadBehindWriter::Written(int64_t count) {
   std::lock_guard lock(mutex_);
-  written_ += static_cast<int64_t>(bytes.size());
+  written_ += count;
   if (written_ >= readerWaitsFor_) changed_.notify_all();
 }
 

@@ -36,8 +36,8 @@ class ReadBehindWriter {
   // The file is written at `path`, from its first byte on; before anything
   // is written there. A file that can't be opened fails the reading.
   void ReadFrom(const std::string& path);
-  // The next bytes of the file have been written.
-  void Written(std::string_view bytes);
+  // `count` more bytes of the file have been written.
+  void Written(int64_t count);
   // The file is complete.
   void Close();
   // The reading ends at its next wait.

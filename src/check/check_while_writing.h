@@ -24,7 +24,7 @@ class CheckWhileWriting {
   // first byte on; before anything is written there.
   void ReadFrom(const std::string& path) { reader_.ReadFrom(path); }
   // The next bytes of the total file have been written.
-  void Written(std::string_view bytes) { reader_.Written(bytes); }
+  void Written(std::string_view bytes) { reader_.Written(static_cast<int64_t>(bytes.size())); }
   // The total file is complete.
   void Close() { reader_.Close(); }
   // After Close: waits for the check's end, asking `interrupted` before and
