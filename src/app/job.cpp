@@ -9,7 +9,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/hash_of_written_file.h"
 #include "app/hashed_bytes.h"
 #include "app/output_refusal.h"
 #include "app/run_findings.h"
@@ -114,7 +113,7 @@ struct Job::State {
   std::vector<int64_t> RefuseUnsuitableInputs(const std::vector<std::string>& inputs, const std::string& output) const;
   void CheckInterruption() const;
   void CheckStopWhileWriting() const;
-  std::function<void(std::string_view)> WhileWriting(check::CheckWhileWriting* checking);
+  std::function<void(std::string_view)> WhileWriting(check::CheckWhileWriting* checking, HashedBytes& total);
   UnpackOptions UnpackingOptions(const std::string& input);
   void TakeCertificate(const std::string& lastInput);
   void ProcessInput(const std::string& input);
@@ -361,29 +360,24 @@ void Job::State::AddMissingOptionalFiles() const {
   }
 }
 
-// The check reads the file behind the writing, the hash reads it while it
-// is synced, each on a thread of its own; a run that fails or stops on the
-// way ends them unfinished. The check may go on after the run.
+// The bytes are hashed as they pass; the check reads the file behind the
+// writing on a thread of its own, which a run that fails or stops on the
+// way ends unfinished. The check may go on after the run.
 void Job::State::WriteTotalFile(const std::string& output) {
   channels.ShowStatus("Erzeuge Gesamtdatei");
   channels.PumpEvents();
   std::unique_ptr<check::CheckWhileWriting> checking;
   if (settings.checkTotalFile) checking = std::make_unique<check::CheckWhileWriting>(output);
-  HashOfWrittenFile hashing(output);
-  std::string temporaryPath;
+  HashedBytes total;
   TarFileWatch watch;
-  watch.begun = [&](const std::string& path) {
-    temporaryPath = path;
-    if (checking) checking->ReadFrom(path);
-  };
-  watch.written = WhileWriting(checking.get());
-  watch.complete = [&] {
-    hashing.Start(temporaryPath, provenance.totalSize);
-    if (checking) checking->Close();
-  };
-  provenance.totalSize = 0;
+  if (checking) {
+    watch.begun = [&checking](const std::string& path) { checking->ReadFrom(path); };
+    watch.complete = [&checking] { checking->Close(); };
+  }
+  watch.written = WhileWriting(checking.get(), total);
   CreateTarArchive(paths.result, output, kWorkingFolderMarker, [this] { CheckStopWhileWriting(); }, watch);
-  provenance.totalSha256 = hashing.Sha256([this] { channels.PumpEvents(); });
+  provenance.totalSize = total.Size();
+  provenance.totalSha256 = total.Sha256();
   totalFileCheck = std::move(checking);
   channels.ShowStatus("Datei " + output + " erfolgreich erstellt.");
 }
@@ -395,11 +389,13 @@ void Job::State::CheckStopWhileWriting() const {
   if (UserBreak) throw RunInterrupted{};
 }
 
-// The check learns how far the file is written, and every few MiB the
-// window takes what is pending ("Abbrechen", say).
-std::function<void(std::string_view)> Job::State::WhileWriting(check::CheckWhileWriting* checking) {
-  return [this, checking, unpumped = int64_t{0}](std::string_view bytes) mutable {
-    provenance.totalSize += static_cast<int64_t>(bytes.size());
+// The bytes written are hashed and the check learns how far the file is
+// written, and every few MiB the window takes what is pending
+// ("Abbrechen", say).
+std::function<void(std::string_view)> Job::State::WhileWriting(check::CheckWhileWriting* checking,
+                                                               HashedBytes& total) {
+  return [this, checking, &total, unpumped = int64_t{0}](std::string_view bytes) mutable {
+    total.Add(bytes);
     if (checking) checking->Written(bytes);
     unpumped += static_cast<int64_t>(bytes.size());
     if (unpumped < kBytesPerPump) return;
