@@ -1,18 +1,48 @@
 #include "app/output_refusal.h"
 
 #include "base/error.h"
+#include "check/total_file_report.h"
 
 namespace kombiva {
+namespace {
 
-// A name to choose again, as for an output that would replace an input.
-void RefuseUnsuitableOutput(const std::string& output, const platform::PathFacts& facts) {
+// `what` is "The total file" or "The report".
+void RefuseUnsuitablePath(const std::string& what, const std::string& path, const platform::PathFacts& facts) {
+  if (platform::EntryKindOf(path) == platform::EntryKind::Link) {
+    throw Error(what + " " + path + " is a link.", FailureKind::Other, {path});
+  }
   switch (facts.kind) {
-    case platform::PathKind::Folder:
-      throw Error("The total file " + output + " is a folder.", FailureKind::Other, {output});
+    case platform::PathKind::Folder: throw Error(what + " " + path + " is a folder.", FailureKind::Other, {path});
     case platform::PathKind::Other:
-      throw Error("The total file " + output + " is not a regular file.", FailureKind::Other, {output});
+      throw Error(what + " " + path + " is not a regular file.", FailureKind::Other, {path});
     default: return;
   }
+}
+
+}  // namespace
+
+void RefuseUnsuitableOutput(const std::string& output, const platform::PathFacts& facts) {
+  RefuseUnsuitablePath("The total file", output, facts);
+}
+
+void RefuseUnsuitableOutputs(const std::string& output, const std::vector<std::string>& inputs, bool withReport) {
+  platform::PathFacts target = platform::FactsOf(output);
+  for (const std::string& input : inputs) {
+    if (platform::SameFile(platform::FactsOf(input), target)) {
+      throw Error("The total file " + output + " would replace the input " + input + ". Choose another name.",
+                  FailureKind::Other, {output});
+    }
+  }
+  RefuseUnsuitableOutput(output, target);
+  if (!withReport) return;
+  check::RefuseReportBeside(output, inputs);
+  std::string report = check::ReportPathFor(output);
+  RefuseUnsuitablePath("The report", report, platform::FactsOf(report));
+}
+
+void RefuseUnsuitableReport(const std::string& report, const std::vector<std::string>& files) {
+  check::RefuseReportOver(report, files);
+  RefuseUnsuitablePath("The report", report, platform::FactsOf(report));
 }
 
 }  // namespace kombiva

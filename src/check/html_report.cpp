@@ -465,6 +465,7 @@ std::string HtmlReport(const CheckResult& result, const ReportFacts& facts) {
   std::string made = facts.createdAt.empty() ? "Erstellt mit Kombiva " KOMBIVA_VERSION
                                              : "Erstellt am " + facts.createdAt + " mit Kombiva " KOMBIVA_VERSION;
   return "<!DOCTYPE html>\n<html lang=\"de\">\n<head>\n<meta charset=\"utf-8\">\n"
+         "<meta name=\"generator\" content=\"Kombiva " KOMBIVA_VERSION "\">\n"
          "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>Prüfbericht " +
          Html(facts.totalFileName) + "</title>\n<style>" + kStyle + "</style>\n</head>\n<body>\n<h1>Prüfbericht</h1>\n" +
          "<p id=\"gesamtdatei\">Gesamtdatei: <strong>" + Html(facts.totalFileName) + "</strong></p>\n" +

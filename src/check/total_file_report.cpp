@@ -3,10 +3,10 @@
 #include <ctime>
 #include <functional>
 
-#include "archive/temporary_file.h"
 #include "check/html_report.h"
 #include "platform/file_system.h"
 #include "platform/os_error.h"
+#include "platform/replacement_file.h"
 
 namespace kombiva::check {
 namespace {
@@ -31,7 +31,8 @@ std::string NowText() {
 }
 
 std::optional<CheckOutcome> ReportOn(const std::function<CheckResult()>& check, const std::string& totalFile,
-                                     const Findings& runFindings, const Provenance* provenance) {
+                                     const Findings& runFindings, const Provenance* provenance,
+                                     platform::PassingNames* passing = nullptr) {
   CheckResult result;
   try {
     result = check();
@@ -42,7 +43,7 @@ std::optional<CheckOutcome> ReportOn(const std::function<CheckResult()>& check, 
   CheckOutcome outcome{result.findings.Count(Severity::Error), result.findings.Count(Severity::Warning),
                        result.findings.Count(Severity::Note), ClosingErrors(result.findings),
                        ReportPathFor(totalFile), result.summary};
-  WriteReport(result, totalFile, outcome.reportPath, provenance);
+  WriteReport(result, totalFile, outcome.reportPath, provenance, passing);
   return outcome;
 }
 
@@ -70,7 +71,7 @@ void RefuseReportBeside(const std::string& totalFile, const std::vector<std::str
 }
 
 void WriteReport(const CheckResult& result, const std::string& totalFile, const std::string& reportPath,
-                 const Provenance* provenance) {
+                 const Provenance* provenance, platform::PassingNames* passing) {
   switch (platform::KindOf(reportPath)) {
     case platform::PathKind::Folder:
       throw ReportNotWritten(reportPath, "a folder has this name", FailureKind::NotWritable);
@@ -79,7 +80,8 @@ void WriteReport(const CheckResult& result, const std::string& totalFile, const 
     default: break;
   }
   try {
-    WriteThroughTemporaryFile(reportPath, HtmlReport(result, {platform::BareName(totalFile), NowText(), provenance}));
+    platform::WriteFileInOneStep(reportPath, HtmlReport(result, {platform::BareName(totalFile), NowText(), provenance}),
+                                 passing);
   } catch (const platform::OsError& error) {
     bool full = error.code() == platform::win::kDiskFull;
     throw ReportNotWritten(reportPath, error.text(), full ? FailureKind::DiskFull : FailureKind::NotWritable);
@@ -93,8 +95,8 @@ std::optional<CheckOutcome> CheckAndWriteReport(const std::string& totalFile, co
 
 std::optional<CheckOutcome> CheckAndWriteReport(CheckWhileWriting& checking, const std::string& totalFile,
                                                 const Findings& runFindings, const CheckInterruption& interrupted,
-                                                const Provenance* provenance) {
-  return ReportOn([&] { return checking.Result(interrupted); }, totalFile, runFindings, provenance);
+                                                const Provenance* provenance, platform::PassingNames* passing) {
+  return ReportOn([&] { return checking.Result(interrupted); }, totalFile, runFindings, provenance, passing);
 }
 
 }  // namespace kombiva::check

@@ -11,6 +11,7 @@
 #include "check/findings.h"
 #include "check/provenance.h"
 #include "check/total_file_check.h"
+#include "platform/replacement_file.h"
 
 namespace kombiva::check {
 
@@ -62,18 +63,19 @@ struct CheckOutcome {
 std::optional<CheckOutcome> CheckAndWriteReport(const std::string& totalFile, const Findings& runFindings,
                                                 const CheckInterruption& interrupted = nullptr,
                                                 const Provenance* provenance = nullptr);
-// The same with the check made while the total file was written.
+// The same with the check made while the total file was written;
+// `passing` hears of the name the report passes under on its way.
 std::optional<CheckOutcome> CheckAndWriteReport(CheckWhileWriting& checking, const std::string& totalFile,
                                                 const Findings& runFindings,
                                                 const CheckInterruption& interrupted = nullptr,
-                                                const Provenance* provenance = nullptr);
+                                                const Provenance* provenance = nullptr,
+                                                platform::PassingNames* passing = nullptr);
 
 // Writes (or replaces) the HTML report of `result` at `reportPath`, as the
-// total file is written: complete or not at all, replacing a link of that
-// name rather than writing through it, and never in the place of a folder,
-// device or FIFO. It says when it was written; after a merge, `provenance`
-// names the inputs. Throws ReportNotWritten.
+// total file is written: complete or not at all, and never in the place of
+// a link, folder, device or FIFO. It says when it was written; after a
+// merge, `provenance` names the inputs. Throws ReportNotWritten.
 void WriteReport(const CheckResult& result, const std::string& totalFile, const std::string& reportPath,
-                 const Provenance* provenance = nullptr);
+                 const Provenance* provenance = nullptr, platform::PassingNames* passing = nullptr);
 
 }  // namespace kombiva::check

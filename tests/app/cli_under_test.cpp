@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "platform/file_system.h"
+
 namespace kombiva::test {
 
 std::string LinuxCli() { return BuildBinFolder() + "kombiva-cli"; }
@@ -12,6 +14,13 @@ std::string CliCommand() {
 }
 
 bool CliIsAnotherBuild() { return CliCommand() != ShellQuote(LinuxCli()); }
+
+std::string NativeCli() {
+  const char* command = std::getenv("KOMBIVA_CLI");
+  if (!command || !*command) return LinuxCli();
+  std::string path = command;
+  return path.find(' ') == std::string::npos && platform::FileExists(path) ? path : "";
+}
 
 CommandResult RunCli(const std::string& arguments, const std::string& redirection) {
   CommandResult result = RunCommand("{ " + CliCommand() + " " + arguments + " " + redirection + "; }");

@@ -16,6 +16,11 @@ std::string CliCommand();
 bool CliIsAnotherBuild();
 // The Linux kombiva-cli beside this test.
 std::string LinuxCli();
+// The program under test when it is a program of this system that a test
+// may start and signal itself: the Linux build beside this test, or
+// KOMBIVA_CLI when that names a program file (not a command such as the
+// wine wrapper); empty otherwise.
+std::string NativeCli();
 
 // Runs the program under test with arguments already quoted for the shell,
 // its stdout redirected as `redirection` says ("> file"), if at all; what

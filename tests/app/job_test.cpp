@@ -610,9 +610,9 @@ TEST_F(RunTest, TheCheckWhileWritingFindsWhatTheCheckOfTheWrittenFileFinds) {
   }
   inputs.push_back(inputs.back());  // a closing twice, and its receipts
   Run(inputs, out);
-  std::unique_ptr<check::CheckWhileWriting> checking = job->TakeTotalFileCheck();
-  ASSERT_NE(checking, nullptr);
-  std::string json = check::FindingsAsJson(checking->Result().findings);
+  std::unique_ptr<PlacedTotalFile> placed = job->TakeTotalFileCheck();
+  ASSERT_NE(placed, nullptr);
+  std::string json = check::FindingsAsJson(placed->checking().Result().findings);
   EXPECT_EQ(json, check::FindingsAsJson(check::CheckTotalFile(out).findings));
   for (const char* rule : {"field-count", "closing-doubled", "max-length"}) {
     EXPECT_NE(json.find("\"rule\": \"" + std::string(rule) + "\""), std::string::npos) << rule;

@@ -114,13 +114,6 @@ TEST(UsersFilesTest, EachCaseKeepsTheUsersFilesAndTellsAFailedWrite) {
          EXPECT_EQ(ReadFile(s + "W2/temp/lines.csv"), "a killed run's");
          EXPECT_FALSE(platform::FileExists(s + "o2.tar"));
        }},
-      {"3: a killed run's temporary file beside the output goes with the next run, however new",
-       Runs::Everywhere, [&] { WriteFile(s + "~kombiva-0123456789abcdef.tmp", "half a total file"); },
-       "-q --no-check -o " + q("o3.tar") + " " + q("day1.tgz"), "", 0, 0, "",
-       [&] {
-         EXPECT_FALSE(platform::FileExists(s + "~kombiva-0123456789abcdef.tmp"));
-         EXPECT_TRUE(platform::FileExists(s + "o3.tar"));
-       }},
       {"4: a report that is the checked file is refused", Runs::Everywhere, [] {},
        "check --report " + q("good.tar") + " " + q("good.tar"), "", 0, 2,
        "The report " + s + "good.tar would replace " + s + "good.tar. Choose another name.",
@@ -133,16 +126,17 @@ TEST(UsersFilesTest, EachCaseKeepsTheUsersFilesAndTellsAFailedWrite) {
          EXPECT_EQ(ReadFile(day), dayBytes);
          EXPECT_FALSE(platform::FileExists(s + "o4.tar"));
        }},
-      {"4: a link at the report's name is replaced, never written through", Runs::Everywhere,
+      {"4: a link at the report's name is neither replaced nor written through", Runs::OnPosix,
        [&] {
          WriteFile(s + "notes.html", "mine");
          ASSERT_EQ(::symlink((s + "notes.html").c_str(), (s + "o4b.tar.pruefbericht.html").c_str()), 0);
        },
-       "-q -o " + q("o4b.tar") + " " + q("day1.tgz"), "", 0, 0, "",
+       "-q -o " + q("o4b.tar") + " " + q("day1.tgz"), "", 0, 2,
+       "The report " + s + "o4b.tar.pruefbericht.html is a link.",
        [&] {
          EXPECT_EQ(ReadFile(s + "notes.html"), "mine");
-         EXPECT_EQ(platform::EntryKindOf(s + "o4b.tar.pruefbericht.html"), platform::EntryKind::File);
-         EXPECT_NE(ReadFile(s + "o4b.tar.pruefbericht.html").find("<html"), std::string::npos);
+         EXPECT_EQ(platform::EntryKindOf(s + "o4b.tar.pruefbericht.html"), platform::EntryKind::Link);
+         EXPECT_FALSE(platform::FileExists(s + "o4b.tar"));
        }},
       {"5: an output that is a folder is refused", Runs::Everywhere, [&] { platform::CreateFolders(s + "o5"); },
        "-q -o " + q("o5") + " " + q("day1.tgz"), "", 0, 2, "The total file " + s + "o5 is a folder.",

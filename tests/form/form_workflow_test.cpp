@@ -246,10 +246,11 @@ TEST_F(FormWorkflowTest, ClosingProblemsAreNamedInTheBoxAndCountedInTheStatus) {
 }
 
 // The total file is complete: "Abbrechen" during its check stops the check,
-// the run stays a success, and no report is left, not even an older one
-// that would pass for this total file's.
+// the run stays a success, and no report is left, not even Kombiva's older
+// one that would pass for this total file's.
 TEST_F(FormWorkflowTest, BreakDuringTheCheckStopsItAndLeavesNoReport) {
-  WriteFile(output_ + ".pruefbericht.html", "ein älterer Bericht");
+  WriteFile(output_ + ".pruefbericht.html",
+            "<html><head><meta name=\"generator\" content=\"Kombiva 2.0.0\"></head>ein älterer Bericht");
   ChooseFiles({Input("a.tar", kRecordA)});
   view_.answerYes = true;
   view_.atPump = 1;
@@ -339,11 +340,14 @@ TEST_F(FormWorkflowTest, KeyPressesMadeDuringTheRunAreDropped) {
 
 // A report that can't be written is no failure of the merge: the status
 // line says so, the error box names the report and the reason, the total
-// file stays.
+// file stays. (A folder that has the report's name before the run is
+// refused then; this one comes while the file is checked.)
 TEST_F(FormWorkflowTest, CheckThatFailsLeavesTheTotalFile) {
   const std::string report = output_ + ".pruefbericht.html";
-  platform::CreateFolders(report);
   ChooseFiles({Input("a.tar", kRecordA)});
+  view_.onStatus = [&](const std::string& text) {
+    if (text == "Prüfe Gesamtdatei") platform::CreateFolders(report);
+  };
   form_->Click(ControlId::ButtonStart);
 
   EXPECT_EQ(form_->status(), "Datei " + output_ + " erfolgreich erstellt. Prüfbericht nicht geschrieben.");

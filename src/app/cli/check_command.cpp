@@ -6,6 +6,7 @@
 #include <exception>
 #include <optional>
 
+#include "app/output_refusal.h"
 #include "base/error.h"
 #include "check/findings_text.h"
 #include "check/total_file_check.h"
@@ -98,7 +99,7 @@ int RunCheckCommand(const std::vector<std::string>& arguments) {
     return 0;
   }
   try {
-    if (options.reportFile) check::RefuseReportOver(*options.reportFile, {options.totalFile});
+    if (options.reportFile) RefuseUnsuitableReport(*options.reportFile, {options.totalFile});
   } catch (const Error& refusal) {
     Print(stderr, std::string("kombiva-cli check: ") + refusal.what() + "\n");
     return kExitUsage;
@@ -115,18 +116,22 @@ int RunCheckCommand(const std::vector<std::string>& arguments) {
   }
 }
 
-void CheckAfterMerge(check::CheckWhileWriting& checking, const std::string& totalFile,
-                     const check::Findings& runFindings, const check::Provenance& provenance, bool quiet) {
+int CheckAfterMerge(PlacedTotalFile& placed, const check::Findings& runFindings, const check::Provenance& provenance,
+                    bool quiet) {
   try {
-    std::optional<check::CheckOutcome> outcome = check::CheckAndWriteReport(checking, totalFile, runFindings, nullptr, &provenance);
-    if (quiet || !outcome) return;
+    std::optional<check::CheckOutcome> outcome = placed.CheckAndWriteReport(runFindings, nullptr, provenance);
+    if (quiet || !outcome) return 0;
     Print(stderr, "Prüfung: " + check::CountsText(outcome->errors, outcome->warnings, outcome->notes) +
                       "; Prüfbericht " + outcome->reportPath + "\n");
   } catch (const check::ReportNotWritten& failure) {
     Print(stderr, "Prüfbericht nicht geschrieben: " + failure.reason() + " (" + failure.subject().file + ")\n");
+  } catch (const WrittenFileChanged& failure) {
+    Print(stderr, std::string("kombiva-cli: ") + failure.what() + "\n");
+    return kExitUnreadable;
   } catch (const std::exception& failure) {
     Print(stderr, std::string("kombiva-cli: the check of the total file failed: ") + failure.what() + "\n");
   }
+  return 0;
 }
 
 }  // namespace kombiva::cli

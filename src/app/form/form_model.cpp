@@ -8,6 +8,7 @@
 #include "app/form/form_steps.h"
 #include "app/form/proposed_name.h"
 #include "app/form/status_shortening.h"
+#include "app/output_refusal.h"
 #include "app/working_folders.h"
 #include "platform/file_system.h"
 #include "platform/regional.h"
@@ -109,7 +110,8 @@ void FormModel::ButtonSaveClick() {
 }
 
 void FormModel::ButtonStartClick() {
-  if (!RefuseUnsafeReport()) return;
+  output_ = platform::NameAsStored(output_);  // the one name the total file goes by
+  if (!RefuseUnsuitableOutputs()) return;
   bool wroteTotalFile = false;
   try {
     job_.RunJob(inputs_, output_);
@@ -124,12 +126,12 @@ void FormModel::ButtonStartClick() {
   }
 }
 
-// The report beside the total file must not replace an input or the total
-// file (through a link of its name): refused before the run starts, and the
+// What the run would write over that isn't its to replace (an input, a
+// link, a folder or a device) is refused before the run starts, and the
 // folders prepared for the job are given back.
-bool FormModel::RefuseUnsafeReport() {
+bool FormModel::RefuseUnsuitableOutputs() {
   try {
-    check::RefuseReportBeside(output_, inputs_);
+    kombiva::RefuseUnsuitableOutputs(output_, inputs_, true);
   } catch (const std::exception& refusal) {
     job_.Release();
     ShowFailure(refusal);
@@ -150,8 +152,8 @@ void FormModel::ButtonBreakClick() {
 // stops the check, and a failed check leaves the run a success: the status
 // line keeps the run's text and adds what became of the check.
 void FormModel::CheckTotalFile() {
-  std::unique_ptr<check::CheckWhileWriting> checking = job_.TakeTotalFileCheck();
-  if (!checking) return;
+  std::unique_ptr<PlacedTotalFile> placed = job_.TakeTotalFileCheck();
+  if (!placed) return;
   const std::string runStatus = status_;
   ShowStep(JobStep::Running);
   ShowStatus(check::kCheckingStatus);
@@ -160,13 +162,13 @@ void FormModel::CheckTotalFile() {
   std::optional<check::CheckOutcome> outcome;
   std::optional<std::string> failure;
   try {
-    outcome = check::CheckAndWriteReport(
-        *checking, output_, job_.RunFindings(),
+    outcome = placed->CheckAndWriteReport(
+        job_.RunFindings(),
         [this] {
           PumpEvents();
           return checkStopRequested_;
         },
-        &job_.Provenance());
+        job_.Provenance());
   } catch (const std::exception& error) {
     failure = CheckFailureText(check::ReportPathFor(output_), error);
   }
@@ -178,7 +180,6 @@ void FormModel::CheckTotalFile() {
   } else if (outcome) {
     ShowStatus(StatusWithCheck(runStatus, *outcome, problems));
   } else {
-    RemoveStaleReport();
     ShowStatus(StatusCheckStopped(runStatus));
   }
   ShowStep(JobStep::ChooseInputs);
@@ -188,13 +189,6 @@ void FormModel::CheckTotalFile() {
   } else if (outcome && CheckFoundProblems(*outcome, problems)) {
     OfferReport(*outcome, problems);
   }
-}
-
-// A report left from an earlier total file of this name would pass for
-// this one's.
-void FormModel::RemoveStaleReport() {
-  const std::string report = check::ReportPathFor(output_);
-  if (platform::KindOf(report) == platform::PathKind::File) platform::RemoveFile(report);
 }
 
 // Warnings and notes alone are in the report, without a box.

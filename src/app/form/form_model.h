@@ -44,9 +44,8 @@ class FormModel : public RunChannels {
   void ButtonSaveClick();
   void ButtonStartClick();
   void ButtonBreakClick();
-  bool RefuseUnsafeReport();
+  bool RefuseUnsuitableOutputs();
   void CheckTotalFile();
-  void RemoveStaleReport();
   void OfferReport(const check::CheckOutcome& outcome, const std::vector<check::ClosingProblem>& problems);
   void ShowFailure(const std::exception& failure);
 
