@@ -382,7 +382,7 @@ void Job::State::WriteTotalFile(const std::string& output) {
   std::unique_ptr<check::CheckWhileWriting> checking;
   if (settings.checkTotalFile) {
     checking = std::make_unique<check::CheckWhileWriting>(output);
-    checking->ReadFrom(total->file().ReadingHandle());
+    checking->ReadFrom(total->ReadingHandle());
   }
   HashedBytes hashed;
   TarFileWatch watch;
@@ -398,7 +398,9 @@ void Job::State::WriteTotalFile(const std::string& output) {
   if (!turn) throw RunInterrupted{};
   provenance.totalSize = hashed.Size();
   provenance.totalSha256 = hashed.Sha256();
-  if (checking) totalFileCheck = std::make_unique<PlacedTotalFile>(std::move(total), std::move(checking), std::move(*turn));
+  if (checking) {
+    totalFileCheck = std::make_unique<PlacedTotalFile>(std::move(total), std::move(checking), std::move(*turn));
+  }
   channels.ShowStatus("Datei " + output + " erfolgreich erstellt.");
 }
 

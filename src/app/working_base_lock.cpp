@@ -103,7 +103,8 @@ void WorkingBaseLock::Noted(const std::string& path, const platform::PathFacts& 
 }
 
 void WorkingBaseLock::Gone(const std::string& path) {
-  auto left = std::find_if(passing_.begin(), passing_.end(), [&](const Passing& passing) { return passing.path == path; });
+  auto left =
+      std::find_if(passing_.begin(), passing_.end(), [&](const Passing& passing) { return passing.path == path; });
   if (left == passing_.end()) return;
   passing_.erase(left);
   WriteNotes();

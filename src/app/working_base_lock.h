@@ -36,6 +36,9 @@ class WorkingBaseLock final : public platform::PassingNames {
 
   void Noted(const std::string& path, const platform::PathFacts& file) override;
   void Gone(const std::string& path) override;
+  // What the lock file holds now, as a killed job would leave it; nobody
+  // else can read it on Windows while it is held.
+  std::string FileContent() const { return lock_.Content(); }
 
  private:
   struct Passing {

@@ -126,7 +126,8 @@ void ReadBehindWriter::Run(const std::function<void(Stream&)>& read) {
     {
       std::unique_lock lock(mutex_);
       changed_.wait(lock, [&] { return begun_ || closed_ || stopped_; });
-      if (stopped_ || !begun_) throw Stopped{};
+      if (stopped_) throw Stopped{};
+      if (!begun_) throw InputUnreadable(name_ + ": the writer gave no file to read", {name_});
     }
     Reading reading(*this);
     try {

@@ -64,10 +64,6 @@ class File {
   // The path the file is known by in errors.
   const std::string& path() const { return path_; }
 
-  // A second handle on this file for reading it while this one writes it:
-  // with a position of its own, and unaffected by renaming the file or
-  // removing its name.
-  File ReadingHandle() const;
   // What the open file is, whatever its names are meanwhile.
   PathFacts Facts() const;
 
@@ -108,8 +104,9 @@ class File {
   // the system once more. -1 for a file open for writing.
   int64_t readEnd_ = -1;
   int64_t readPosition_ = 0;
-  // A reading handle shares its open file with the writer's: it reads at
-  // its own position (pread) and never moves the writer's.
+  // A handle for reading behind a writer shares its open file with the
+  // writer's: it reads at its own position (pread) and never moves the
+  // writer's.
   bool readsAtPosition_ = false;
 #endif
 };

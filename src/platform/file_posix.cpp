@@ -123,14 +123,6 @@ File::~File() {
 
 bool File::IsOpen() const { return fd_ >= 0; }
 
-File File::ReadingHandle() const {
-  int fd = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
-  if (fd < 0) throw LastOsError(path_);
-  File reading(fd, path_);
-  reading.readsAtPosition_ = true;
-  return reading;
-}
-
 PathFacts File::Facts() const {
   struct stat info;
   if (::fstat(fd_, &info) != 0) throw LastOsError(path_);

@@ -76,17 +76,6 @@ File::~File() {
 
 bool File::IsOpen() const { return handle_ != nullptr; }
 
-// A duplicate shares the open file, which a handle of our own needn't
-// share with others; each File keeps its own position.
-File File::ReadingHandle() const {
-  HANDLE process = ::GetCurrentProcess();
-  HANDLE duplicate = nullptr;
-  if (!::DuplicateHandle(process, Handle(handle_), process, &duplicate, GENERIC_READ, FALSE, 0)) {
-    throw LastOsError(path_);
-  }
-  return File(duplicate, path_);
-}
-
 PathFacts File::Facts() const {
   BY_HANDLE_FILE_INFORMATION info;
   if (!::GetFileInformationByHandle(Handle(handle_), &info)) throw LastOsError(path_);

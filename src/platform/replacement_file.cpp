@@ -2,6 +2,8 @@
 
 #include <random>
 
+#include "platform/file_system.h"
+
 namespace kombiva::platform {
 
 std::string FreshPassingName() {
@@ -11,6 +13,20 @@ std::string FreshPassingName() {
   uint64_t bits = generator();
   for (int i = 0; i < 16; ++i, bits >>= 4) name += kDigits[bits & 15];
   return name + ".tmp";
+}
+
+bool ReplacementFile::IsAtTarget() const { return placed_ && SameFile(FactsOf(target_), *placed_); }
+
+// What the file is stays known; its writing handle goes, lest its right
+// to write keep others from opening it.
+void ReplacementFile::Placed() noexcept {
+  try {
+    placed_ = file_.Facts();
+    file_.Close();
+  } catch (const OsError&) {
+    placed_ = PathFacts{};  // unknown: taken as gone
+  }
+  name_.clear();
 }
 
 void WriteFileInOneStep(const std::string& target, std::string_view content, PassingNames* passing) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -37,30 +38,38 @@ class ReplacementFile {
   ReplacementFile(const ReplacementFile&) = delete;
   ReplacementFile& operator=(const ReplacementFile&) = delete;
 
-  // Its errors name the target.
+  // For writing, until the file is in its place; its errors name the
+  // target.
   File& file() { return file_; }
   const File& file() const { return file_; }
   const std::string& target() const { return target_; }
+  // A handle for reading the file while it is written, with a position of
+  // its own, that goes on reading it in its place; once. The file it reads
+  // is the one written, whatever names it has meanwhile.
+  File ReadingHandle();
 
   // Puts the file in the target's place in one step, replacing a file of
   // that name. A link, folder, device or FIFO there is refused, and so is a
   // read-only file, as on Windows. Where this takes two steps (linking in
   // under a fresh name, then renaming over the target), `passing` hears of
-  // the fresh name. Throws OsError naming the target; the file stays this
-  // object's then.
+  // the fresh name. Then the file is closed for writing, so that others may
+  // open it as any other. Throws OsError naming the target; the file stays
+  // this object's then.
   void ReplaceTarget(PassingNames* passing = nullptr);
-  // Whether the target's name leads to this file (after ReplaceTarget,
-  // until something else takes its place).
+  // Whether the target's name leads to this file, unchanged (after
+  // ReplaceTarget, until something else takes its place).
   bool IsAtTarget() const;
 
  private:
   void Discard() noexcept;
+  void Placed() noexcept;
 
   std::string target_;
   std::string name_;  // while the file has a name of its own, that
   File file_;
+  File reading_;  // made with the file where it can't be made later
   bool hidden_ = false;  // no name leads to it
-  bool placed_ = false;
+  std::optional<PathFacts> placed_;  // the file as it was put in its place
 };
 
 // A fresh name for a file on its way to its place: "~kombiva-", 16 random

@@ -63,6 +63,7 @@ ReplacementFile::~ReplacementFile() {
   if (!placed_) Discard();
 }
 
+
 // A hidden file goes with its handle; a named one only while the name is
 // still its own.
 void ReplacementFile::Discard() noexcept {
@@ -107,13 +108,16 @@ void ReplacementFile::ReplaceTarget(PassingNames* passing) {
     throw error;
   }
   if (passing && !passingName.empty()) passing->Gone(passingName);
-  name_.clear();
-  placed_ = true;
+  Placed();
 }
 
-bool ReplacementFile::IsAtTarget() const {
-  struct stat file;
-  return placed_ && ::fstat(file_.fd_, &file) == 0 && Names(target_, file);
+// A duplicate reads with pread, so that it never moves the writer's place.
+File ReplacementFile::ReadingHandle() {
+  int fd = ::fcntl(file_.fd_, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) throw LastOsError(target_);
+  File reading(fd, target_);
+  reading.readsAtPosition_ = true;
+  return reading;
 }
 
 }  // namespace kombiva::platform

@@ -17,7 +17,7 @@ std::string FolderOf(const std::string& path) {
 }
 
 bool MarkForDeletion(HANDLE handle, bool deleted) {
-  FILE_DISPOSITION_INFO disposition{deleted ? TRUE : FALSE};
+  FILE_DISPOSITION_INFO disposition{static_cast<BOOLEAN>(deleted)};
   return ::SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition) != 0;
 }
 
@@ -55,8 +55,10 @@ void RefuseToReplace(const std::string& target) {
 
 }  // namespace
 
-// Others may read the file until it is marked; then nobody can open it.
-// DELETE access lets the handle mark, unmark and rename it.
+// DELETE access lets the handle mark, unmark and rename the file. Once it
+// is marked nobody can open it, so the handle for reading it is opened
+// first, sharing everything with the writer's: an open file of its own,
+// which keeps nobody from reading the file once the writer's is closed.
 ReplacementFile::ReplacementFile(const std::string& target) : target_(NativePath(NameAsStored(target))) {
   HANDLE handle = INVALID_HANDLE_VALUE;
   for (int attempt = 1; handle == INVALID_HANDLE_VALUE; ++attempt) {
@@ -67,16 +69,27 @@ ReplacementFile::ReplacementFile(const std::string& target) : target_(NativePath
       throw LastOsError(target_);
     }
   }
-  hidden_ = MarkForDeletion(handle, true);
   file_ = File(handle, target_);
+  HANDLE reading = ::CreateFileW(ToUtf16(name_).c_str(), GENERIC_READ,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (reading == INVALID_HANDLE_VALUE) {
+    OsError error = LastOsError(target_);
+    MarkForDeletion(handle, true);
+    throw error;
+  }
+  reading_ = File(reading, target_);
+  hidden_ = MarkForDeletion(handle, true);
 }
+
+File ReplacementFile::ReadingHandle() { return std::move(reading_); }
 
 ReplacementFile::~ReplacementFile() {
   if (!placed_) Discard();
 }
 
-// A marked file goes with its handle; an unmarked one is marked through it,
-// so no other file of that name is touched.
+// A marked file goes with its handles; an unmarked one is marked through
+// one, so no other file of that name is touched.
 void ReplacementFile::Discard() noexcept {
   if (file_.IsOpen() && !hidden_ && !name_.empty()) hidden_ = MarkForDeletion(static_cast<HANDLE>(file_.handle_), true);
   name_.clear();
@@ -106,10 +119,7 @@ void ReplacementFile::ReplaceTarget(PassingNames* passing) {
     throw;
   }
   if (wasHidden && passing) passing->Gone(name_);
-  name_.clear();
-  placed_ = true;
+  Placed();
 }
-
-bool ReplacementFile::IsAtTarget() const { return placed_ && SameFile(FactsOf(target_), file_.Facts()); }
 
 }  // namespace kombiva::platform

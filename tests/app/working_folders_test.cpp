@@ -205,7 +205,7 @@ TEST(WorkingBaseLockTest, TheNextJobRemovesExactlyWhatAKilledOneNoted) {
     lock.Noted(base / "~kombiva-1.tmp", platform::FactsOf(base / "~kombiva-1.tmp"));
     lock.Noted(base / "~kombiva-2.tmp", platform::FactsOf(base / "~kombiva-2.tmp"));
     lock.Noted(base / "~kombiva-3.tmp", platform::FactsOf(base / "~kombiva-2.tmp"));  // never linked
-    killedLock = ReadFile(base / kLockFileName);
+    killedLock = lock.FileContent();
   }
   EXPECT_FALSE(platform::FileExists(base / kLockFileName));  // a job that ends takes its lock file along
   WriteFile(base / kLockFileName, killedLock);
@@ -269,7 +269,7 @@ std::string KilledJobsBase(const std::string& noted = {}) {
   {
     WorkingBaseLock lock = WorkingBaseLock::Take(base);
     if (!noted.empty()) lock.Noted(noted, platform::FactsOf(noted));
-    notes = ReadFile(base + kLockFileName);
+    notes = lock.FileContent();
   }
   WriteFile(base + kLockFileName, notes);
   return base;

@@ -43,7 +43,7 @@ std::string LargeTotal() {
 void WriteAsTheMergeDoes(CheckWhileWriting& checking, const std::string& target, std::string_view bytes,
                          size_t piece) {
   platform::ReplacementFile file(target);
-  checking.ReadFrom(file.file().ReadingHandle());
+  checking.ReadFrom(file.ReadingHandle());
   for (size_t at = 0; at < bytes.size(); at += piece) {
     std::string_view next = bytes.substr(at, piece);
     file.file().Write(next.data(), next.size());
@@ -107,7 +107,7 @@ TEST(CheckWhileWritingTest, AFileChangedOnDiskWhileWrittenIsToldAsSuch) {
     SCOPED_TRACE(c.what);
     CheckWhileWriting checking("Gesamtdatei.tar");
     platform::ReplacementFile file(folder / "a.tar");
-    checking.ReadFrom(file.file().ReadingHandle());
+    checking.ReadFrom(file.ReadingHandle());
     std::string onDisk = tar.substr(0, c.told) + std::string(c.extra);
     if (c.changedAt < tar.size()) onDisk.replace(c.changedAt, 512, std::string(512, '\0'));
     file.file().Write(onDisk.data(), onDisk.size());
@@ -131,7 +131,7 @@ TEST(CheckWhileWritingTest, StopsWhenAskedOrWhenTheWritingEndsEarly) {
   {
     CheckWhileWriting checking("Gesamtdatei.tar");
     platform::ReplacementFile file(folder / "a.tar");
-    checking.ReadFrom(file.file().ReadingHandle());
+    checking.ReadFrom(file.ReadingHandle());
     std::string_view half = std::string_view(tar).substr(0, tar.size() / 2);
     file.file().Write(half.data(), half.size());
     checking.Written(half);

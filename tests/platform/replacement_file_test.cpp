@@ -61,18 +61,21 @@ TEST(ReplacementFileTest, NoNameLeadsToItUntilItTakesTheTargetsPlaceInOneStep) {
   RecordedNames passing;
   {
     ReplacementFile file(folder / "total.tar");
-    file.file().Write("newer", 5);
-    File reading = file.file().ReadingHandle();
+    File reading = file.ReadingHandle();
+    file.file().Write("new", 3);
+    char read[6] = {};
+    EXPECT_EQ(reading.Read(read, 2), 2u);
+    file.file().Write("er", 2);
     EXPECT_EQ(OpenableOthers(folder.path(), {"total.tar"}), std::vector<std::string>{});
     EXPECT_EQ(ReadFile(folder / "total.tar"), "older");
     file.ReplaceTarget(&passing);
     EXPECT_TRUE(file.IsAtTarget());
-    file.file().Write("!", 1);
-    char read[6] = {};
-    EXPECT_EQ(reading.Read(read, sizeof read), 6u);
-    EXPECT_EQ(std::string(read, 6), "newer!");
+    EXPECT_EQ(ReadFile(folder / "total.tar"), "newer");  // others may read it as any file
+    EXPECT_EQ(reading.Read(read + 2, 4), 3u);
+    EXPECT_EQ(std::string(read, 5), "newer");
+    WriteFile(folder / "total.tar", "another");
+    EXPECT_FALSE(file.IsAtTarget());
   }
-  EXPECT_EQ(ReadFile(folder / "total.tar"), "newer!");
   EXPECT_EQ(Names(folder.path()), std::vector<std::string>{"total.tar"});
   // The fresh name it passed under, before it had it and after.
   ASSERT_EQ(passing.said.size(), 2u);
