@@ -9,7 +9,7 @@
 #include "platform/file_lock.h"
 #include "platform/file_system.h"
 #include "platform/os_error.h"
-#include "platform/permissions_posix.h"
+#include "platform/posix_files.h"
 
 namespace kombiva::platform {
 namespace {

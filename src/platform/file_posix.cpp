@@ -10,7 +10,7 @@
 #include "platform/file.h"
 #include "platform/file_system.h"
 #include "platform/os_error.h"
-#include "platform/permissions_posix.h"
+#include "platform/posix_files.h"
 
 namespace kombiva::platform {
 namespace {
@@ -126,14 +126,7 @@ bool File::IsOpen() const { return fd_ >= 0; }
 PathFacts File::Facts() const {
   struct stat info;
   if (::fstat(fd_, &info) != 0) throw LastOsError(path_);
-  PathFacts facts;
-  facts.kind = S_ISREG(info.st_mode) ? PathKind::File : S_ISDIR(info.st_mode) ? PathKind::Folder : PathKind::Other;
-  if (facts.kind == PathKind::File) facts.size = info.st_size;
-  facts.identified = true;
-  facts.volume = info.st_dev;
-  facts.index = info.st_ino;
-  facts.written = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
-  return facts;
+  return FactsOfStat(info);
 }
 
 size_t File::Read(void* data, size_t size) {

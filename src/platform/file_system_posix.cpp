@@ -14,7 +14,7 @@
 #include "platform/file.h"
 #include "platform/file_system.h"
 #include "platform/os_error.h"
-#include "platform/permissions_posix.h"
+#include "platform/posix_files.h"
 
 namespace kombiva::platform {
 
@@ -134,21 +134,6 @@ bool CreateFolders(std::string_view path) {
 }
 
 bool CreateFolderAsWritten(std::string_view path) { return MakeFolder(std::string(path)); }
-
-namespace {
-
-PathFacts FactsOfStat(const struct stat& info) {
-  PathFacts facts;
-  facts.kind = S_ISREG(info.st_mode) ? PathKind::File : S_ISDIR(info.st_mode) ? PathKind::Folder : PathKind::Other;
-  if (facts.kind == PathKind::File) facts.size = info.st_size;
-  facts.identified = true;
-  facts.volume = info.st_dev;
-  facts.index = info.st_ino;
-  facts.written = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
-  return facts;
-}
-
-}  // namespace
 
 PathFacts FactsOf(std::string_view path) {
   struct stat info;

@@ -4,6 +4,7 @@
 #include "platform/file_system.h"
 #include "platform/os_error.h"
 #include "platform/utf16_win32.h"
+#include "platform/windows_files.h"
 
 namespace kombiva::platform {
 namespace {
@@ -173,8 +174,6 @@ class QueryHandle {
 
 }  // namespace
 
-namespace {
-
 PathFacts FactsOfInformation(const BY_HANDLE_FILE_INFORMATION& info) {
   PathFacts facts;
   facts.kind = IsFolder(info.dwFileAttributes) ? PathKind::Folder : PathKind::File;
@@ -186,8 +185,6 @@ PathFacts FactsOfInformation(const BY_HANDLE_FILE_INFORMATION& info) {
                                        info.ftLastWriteTime.dwLowDateTime);
   return facts;
 }
-
-}  // namespace
 
 // NUL, CON and pipes open like files; only the handle's type tells them apart.
 PathFacts FactsOf(std::string_view path) {

@@ -5,6 +5,7 @@
 #include "platform/file_system.h"
 #include "platform/os_error.h"
 #include "platform/utf16_win32.h"
+#include "platform/windows_files.h"
 
 namespace kombiva::platform {
 namespace {
@@ -79,15 +80,7 @@ bool File::IsOpen() const { return handle_ != nullptr; }
 PathFacts File::Facts() const {
   BY_HANDLE_FILE_INFORMATION info;
   if (!::GetFileInformationByHandle(Handle(handle_), &info)) throw LastOsError(path_);
-  PathFacts facts;
-  facts.kind = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::Folder : PathKind::File;
-  if (facts.kind == PathKind::File) facts.size = static_cast<int64_t>(info.nFileSizeHigh) << 32 | info.nFileSizeLow;
-  facts.identified = true;
-  facts.volume = info.dwVolumeSerialNumber;
-  facts.index = static_cast<uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
-  facts.written = static_cast<int64_t>(uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32 |
-                                       info.ftLastWriteTime.dwLowDateTime);
-  return facts;
+  return FactsOfInformation(info);
 }
 
 size_t File::Read(void* data, size_t size) {

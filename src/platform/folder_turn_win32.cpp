@@ -42,18 +42,6 @@ std::optional<FolderTurn> FolderTurn::Take(const std::string& folder, const std:
   }
 }
 
-FolderTurn::FolderTurn(FolderTurn&& other) noexcept : handle_(std::exchange(other.handle_, -1)) {}
-
-FolderTurn& FolderTurn::operator=(FolderTurn&& other) noexcept {
-  if (this != &other) {
-    Release();
-    handle_ = std::exchange(other.handle_, -1);
-  }
-  return *this;
-}
-
-FolderTurn::~FolderTurn() { Release(); }
-
 void FolderTurn::Release() {
   if (handle_ == -1) return;
   HANDLE mutex = reinterpret_cast<HANDLE>(std::exchange(handle_, -1));

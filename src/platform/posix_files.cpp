@@ -1,7 +1,6 @@
-#include "platform/permissions_posix.h"
+#include "platform/posix_files.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <charconv>
@@ -33,6 +32,17 @@ mode_t ReadUmask() {
 }
 
 }  // namespace
+
+PathFacts FactsOfStat(const struct stat& info) {
+  PathFacts facts;
+  facts.kind = S_ISREG(info.st_mode) ? PathKind::File : S_ISDIR(info.st_mode) ? PathKind::Folder : PathKind::Other;
+  if (facts.kind == PathKind::File) facts.size = info.st_size;
+  facts.identified = true;
+  facts.volume = info.st_dev;
+  facts.index = info.st_ino;
+  facts.written = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+  return facts;
+}
 
 mode_t ProcessUmask() {
   static const mode_t mask = ReadUmask();

@@ -1,8 +1,16 @@
 #pragma once
 
+// What the POSIX sources of this folder share.
+
+#include <sys/stat.h>
 #include <sys/types.h>
 
+#include "platform/file.h"
+
 namespace kombiva::platform {
+
+// What a stat tells of a file.
+PathFacts FactsOfStat(const struct stat& info);
 
 // Kombiva's own files and folders stay usable to it whatever the umask
 // says: under 0222 every file it made would be read-only, which it refuses
