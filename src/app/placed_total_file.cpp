@@ -68,7 +68,8 @@ std::optional<check::CheckOutcome> PlacedTotalFile::CheckAndWriteReport(const ch
 
 void PlacedTotalFile::RefuseIfReplaced() const {
   if (total_->IsAtTarget()) return;
-  throw WrittenFileChanged(path() + ": another program put another file in its place before its check ended",
+  throw WrittenFileChanged(path() + ": another program changed the file or put another in its place before its "
+                                    "check ended",
                            {path()});
 }
 

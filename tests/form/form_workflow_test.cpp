@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -362,6 +363,28 @@ TEST_F(FormWorkflowTest, CheckThatFailsLeavesTheTotalFile) {
                             " konnte nicht geschrieben werden:\n" + report + ": a folder has this name",
                         "focus: ButtonOpen"}));
   EXPECT_TRUE(platform::FileExists(output_));
+}
+
+// Another program puts another file in the total file's place while it is
+// checked: no report is written for a file that isn't the one written, and
+// the run is no success.
+TEST_F(FormWorkflowTest, ATotalFileReplacedDuringItsCheckGetsNoReport) {
+  ChooseFiles({Input("a.tar", kRecordA)});
+  view_.onStatus = [&](const std::string& text) {
+    if (text != "Prüfe Gesamtdatei") return;
+    WriteFile(output_ + ".new", "another program's");
+    ASSERT_EQ(std::rename((output_ + ".new").c_str(), output_.c_str()), 0);
+  };
+  form_->Click(ControlId::ButtonStart);
+
+  EXPECT_EQ(form_->status(), "");
+  const Transcript& transcript = view_.Transcript();
+  ASSERT_GE(transcript.size(), 2u);
+  EXPECT_EQ(transcript.end()[-2],
+            "error: „Gesamtdatei.tar“ ist keine TGZ- oder TAR-Datei oder ist beschädigt.\n\n" + output_ +
+                ": another program changed the file or put another in its place before its check ended");
+  EXPECT_FALSE(platform::FileExists(output_ + ".pruefbericht.html"));
+  EXPECT_EQ(ReadFile(output_), "another program's");
 }
 
 #ifndef _WIN32  // a symbolic link

@@ -10,6 +10,7 @@
 #include "app/form/status_shortening.h"
 #include "app/output_refusal.h"
 #include "app/working_folders.h"
+#include "archive/read_behind_writer.h"
 #include "platform/file_system.h"
 #include "platform/regional.h"
 
@@ -150,7 +151,9 @@ void FormModel::ButtonBreakClick() {
 
 // The total file is complete before the check's end, so "Abbrechen" only
 // stops the check, and a failed check leaves the run a success: the status
-// line keeps the run's text and adds what became of the check.
+// line keeps the run's text and adds what became of the check. A total file
+// that isn't what was written (another program changed or replaced it) is
+// the run's failure after all.
 void FormModel::CheckTotalFile() {
   std::unique_ptr<PlacedTotalFile> placed = job_.TakeTotalFileCheck();
   if (!placed) return;
@@ -161,6 +164,7 @@ void FormModel::CheckTotalFile() {
   checkStopRequested_ = false;
   std::optional<check::CheckOutcome> outcome;
   std::optional<std::string> failure;
+  bool totalFileChanged = false;
   try {
     outcome = placed->CheckAndWriteReport(
         job_.RunFindings(),
@@ -169,13 +173,18 @@ void FormModel::CheckTotalFile() {
           return checkStopRequested_;
         },
         job_.Provenance());
+  } catch (const WrittenFileChanged& error) {
+    totalFileChanged = true;
+    failure = FailureText(error, numberFormat_);
   } catch (const std::exception& error) {
     failure = CheckFailureText(check::ReportPathFor(output_), error);
   }
   checking_ = false;
   std::vector<check::ClosingProblem> problems;
   if (outcome) problems = check::ClosingProblems(outcome->summary, job_.Provenance());
-  if (failure) {
+  if (totalFileChanged) {
+    ShowStatus("");
+  } else if (failure) {
     ShowStatus(StatusWithoutReport(runStatus));
   } else if (outcome) {
     ShowStatus(StatusWithCheck(runStatus, *outcome, problems));
