@@ -63,7 +63,6 @@ ReplacementFile::~ReplacementFile() {
   if (!placed_) Discard();
 }
 
-
 // A hidden file goes with its handle; a named one only while the name is
 // still its own.
 void ReplacementFile::Discard() noexcept {
