@@ -15,15 +15,11 @@
 #include "app/unpacked_input.h"
 #include "app/working_base_lock.h"
 #include "app/working_folders.h"
-#include "archive/create_tar_archive.h"
 #include "archive/archive_errors.h"
+#include "archive/create_tar_archive.h"
 #include "archive/extract_gzip.h"
-#include "archive/stream.h"
 #include "base/error.h"
-#include "check/builtin_index.h"
-#include "check/csv_fields.h"
 #include "merge/certificate.h"
-#include "merge/errors.h"
 #include "merge/export_files.h"
 #include "merge/header_files.h"
 #include "merge/merge_context.h"
@@ -49,37 +45,14 @@ int ProgressPercent(int32_t count, int32_t max) {
   return static_cast<int>(std::nearbyint(count * 100.0 / max));
 }
 
-// A failure's message names the file it concerns: the input or output being
-// worked on goes in front, unless the message names it already, or names
-// the file whose writing the medium refused (the input is not to blame).
-// A failure to write stays about the file written; any other is about the
-// input, and the file it named becomes the entry within.
-void TellConcerning(Error& failure, const std::string& file) {
+// A failure during the work on an input (or the output) concerns it: what
+// failed within becomes the entry. A failure to write a file of the run's
+// own stays about that file: a full medium is not the input's fault.
+void PlaceWithin(Error& failure, const std::string& file) {
   if (file.empty()) return;
   bool writing = failure.kind() == FailureKind::DiskFull || failure.kind() == FailureKind::NotWritable;
-  FailureSubject& subject = failure.subject();
-  if (!writing && subject.file != file) {
-    if (subject.entry.empty()) subject.entry = subject.file;
-    subject.file = file;
-  }
-  std::string message = failure.what();
-  if (dynamic_cast<const StreamWriteFailure*>(&failure) || message.find(file) != std::string::npos) return;
-  failure.Retell(file + ": " + message);
-}
-
-// The keys of the records of an input's cashpointclosing.csv, as the merge
-// reads them, added to `closings`.
-std::function<void(std::string_view)> CollectClosingKeys(std::vector<check::ClosingKeyText>& closings) {
-  static const int registerColumn = check::ColumnNumber("cashpointclosing.csv", "Z_KASSE_ID") - 1;
-  static const int createdColumn = check::ColumnNumber("cashpointclosing.csv", "Z_ERSTELLUNG") - 1;
-  static const int numberColumn = check::ColumnNumber("cashpointclosing.csv", "Z_NR") - 1;
-  return [&closings, fields = std::vector<check::CsvField>()](std::string_view record) mutable {
-    check::SplitRecord(record, ';', '"', fields);
-    const int needed = std::max({registerColumn, createdColumn, numberColumn});
-    if (needed < 0 || static_cast<int>(fields.size()) <= needed) return;
-    closings.push_back(
-        {fields[registerColumn].Value('"'), fields[createdColumn].Value('"'), fields[numberColumn].Value('"')});
-  };
+  if (writing && !failure.subject().file.empty()) return;
+  failure.Within(file);
 }
 
 }  // namespace
@@ -197,18 +170,14 @@ void Job::RunJob(const std::vector<std::string>& inputs, const std::string& outp
     s.ShowStopped();
   } catch (Error& failure) {
     s.EndRun();
-    TellConcerning(failure, concerned);
+    PlaceWithin(failure, concerned);
     throw;
   } catch (const std::bad_alloc&) {
     s.EndRun();
-    OutOfMemory failure("Out of memory", {concerned});
-    TellConcerning(failure, concerned);
-    throw failure;
+    throw OutOfMemory("Out of memory", {concerned}, ReasonNames::Nothing);
   } catch (const std::exception& failure) {
     s.EndRun();
-    Error told(failure.what(), FailureKind::Other, {concerned});
-    TellConcerning(told, concerned);
-    throw told;
+    throw Error(failure.what(), FailureKind::Other, {concerned}, ReasonNames::Nothing);
   }
   s.EndRun();
   s.channels.ShowProgress(100);
@@ -286,6 +255,7 @@ void Job::State::CheckInterruption() const {
 // certificate's second unpacking of the last input.
 UnpackOptions Job::State::UnpackingOptions(const std::string& input) {
   UnpackOptions options;
+  options.inflateAtOnceBytes = settings.heldBytesPerInput;
   auto notes = input.empty() ? nullptr : std::make_shared<InputEntryNotes>(input, runFindings);
   options.observer.entryDone = [this, notes, entries = 0](const UnpackedEntry& entry) mutable {
     if (notes) notes->EntryDone(entry);
@@ -342,16 +312,10 @@ void Job::State::MergeExportFiles(const std::string& input, const UnpackedInput&
     if (!carried) continue;
     std::string name(file.name);
     LineFile& result = results.ForAppending(paths.result + ResultFileName(name));
-    MergedFile merged;
     std::function<void(std::string_view)> recordRead;
-    if (name == "cashpointclosing.csv") recordRead = CollectClosingKeys(provenance.inputs.back().closings);
-    try {
-      merged = MergeFilesLines(name, WriteHeader[file.headerFlag], *unpacked.Lines(*carried), result, merge,
-                               recordRead);
-    } catch (ConversionError& failure) {
-      failure.Retell(name + ": " + failure.what());
-      throw;
-    }
+    if (name == "cashpointclosing.csv") recordRead = check::CollectClosingKeys(provenance.inputs.back().closings);
+    MergedFile merged =
+        MergeFilesLines(name, WriteHeader[file.headerFlag], *unpacked.Lines(*carried), result, merge, recordRead);
     if (merged.bytesIgnored > 0) NoteIgnoredRest(input, name, merged.bytesIgnored, runFindings);
     WriteHeader[file.headerFlag] = false;
   }

@@ -27,7 +27,8 @@ struct JobSettings {
   // "Abbrechen" doesn't use it.
   std::function<bool()> interrupted = nullptr;
   // An input's files are held in memory up to this many bytes together and
-  // unpacked into temp beyond them: a daily export fits many times over.
+  // unpacked into temp beyond them: a daily export fits many times over. An
+  // input whose gzip data and content fit into as many is inflated at once.
   size_t heldBytesPerInput = 4 * 1024 * 1024;
   // Check the total file while it is written (on a thread of the check's
   // own), for TakeTotalFileCheck.
@@ -48,10 +49,11 @@ class Job {
   // they aren't Kombiva's to empty, or when preparing them fails.
   void PrepareJob();
   // Returns when the run has finished or stopped. A failure is thrown as
-  // kombiva::Error naming the file it concerns, after the working folders
-  // have been removed and step 1 has been shown. `output` is the path as
-  // the file system stores it (platform::NameAsStored), the one name the
-  // total file goes by.
+  // kombiva::Error about the input or output worked on (what failed within
+  // it as the entry), or about a file of the run's own it couldn't write,
+  // after the working folders have been removed and step 1 has been shown.
+  // `output` is the path as the file system stores it
+  // (platform::NameAsStored), the one name the total file goes by.
   void RunJob(const std::vector<std::string>& inputs, const std::string& output);
   // The job won't run (the window closes after the inputs were chosen):
   // the folders prepared for it are removed and free for other jobs. The

@@ -9,7 +9,7 @@ namespace {
 // `what` is "The total file" or "The report".
 void RefuseUnsuitablePath(const std::string& what, const std::string& path, const platform::PathFacts& facts) {
   if (platform::EntryKindOf(path) == platform::EntryKind::Link) {
-    throw Error(what + " " + path + " is a link.", FailureKind::Other, {path});
+    throw PathIsLink(what + " " + path + " is a link.", {path});
   }
   switch (facts.kind) {
     case platform::PathKind::Folder: throw Error(what + " " + path + " is a folder.", FailureKind::Other, {path});

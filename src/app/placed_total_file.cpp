@@ -58,7 +58,7 @@ std::optional<check::CheckOutcome> PlacedTotalFile::CheckAndWriteReport(const ch
                                                                         const check::Provenance& provenance) {
   RefuseIfReplaced();
   std::optional<check::CheckOutcome> outcome = check::CheckAndWriteReport(
-      *checking_, path(), runFindings, interrupted, &provenance, lock_ ? &*lock_ : nullptr);
+      *checking_, path(), runFindings, provenance, interrupted, lock_ ? &*lock_ : nullptr);
   if (outcome && !total_->IsAtTarget()) {
     RemoveKombivasReport(outcome->reportPath);
     RefuseIfReplaced();

@@ -3,14 +3,16 @@
 #include <algorithm>
 #include <map>
 
+#include "check/verdict/input_facts.h"
 #include "merge/export_files.h"
 #include "platform/file.h"
 
 namespace kombiva {
 namespace {
 
-using check::RuleId;
-using check::Severity;
+using Fact = check::InputFact::Kind;
+
+void Note(check::Findings& findings, check::InputFact fact) { findings.Add(check::FindingOf(fact)); }
 
 constexpr size_t kComparePiece = 65536;
 
@@ -66,8 +68,7 @@ void NoteRepeatedInputs(const std::vector<std::string>& inputs, const std::vecto
       for (size_t j = 0; j < k; ++j) {
         if (repeated[group[j]] || !SameContent(inputs[group[j]], inputs[group[k]])) continue;
         repeated[group[k]] = true;
-        findings.Add({RuleId::InputTwice, inputs[group[k]], 0, 0,
-                      "Gleicher Inhalt wie " + inputs[group[j]] + "; seine Datensätze stehen doppelt in der Gesamtdatei"});
+        Note(findings, {Fact::ChosenTwice, inputs[group[k]], {}, inputs[group[j]]});
         break;
       }
     }
@@ -77,20 +78,19 @@ void NoteRepeatedInputs(const std::vector<std::string>& inputs, const std::vecto
 void NoteUnpackedInput(const std::string& input, const std::vector<platform::FolderEntry>& unpacked,
                        check::Findings& findings) {
   if (unpacked.empty()) {
-    findings.Add({RuleId::InputEmpty, input, 0, 0, "Die Eingabedatei enthält keine Dateien"});
+    Note(findings, {Fact::Empty, input});
     return;
   }
   std::optional<std::string> tarFile = FirstTarFile(unpacked);
   for (const auto& entry : unpacked) {
     if (entry.isFolder) {
-      findings.Add({RuleId::FileLeftOut, input, 0, 0, "Ordner " + entry.name + " mit seinem Inhalt ausgelassen"});
+      Note(findings, {Fact::FolderLeftOut, input, entry.name});
     } else if (IsTarName(entry.name)) {
       if (entry.name != *tarFile) {
-        findings.Add({RuleId::SeveralTarFiles, input, 0, 0,
-                      "Mehrere TAR-Dateien: " + *tarFile + " übernommen, " + entry.name + " nicht"});
+        Note(findings, {Fact::SeveralTarFiles, input, entry.name, *tarFile});
       }
     } else if (!IsExportFile(entry.name) && !IsReplacedDataFile(entry.name)) {
-      findings.Add({RuleId::FileLeftOut, input, 0, 0, entry.name + " ausgelassen"});
+      Note(findings, {Fact::FileLeftOut, input, entry.name});
     }
   }
 }
@@ -102,10 +102,10 @@ void InputEntryNotes::EntryDone(const UnpackedEntry& entry) {
   const std::string& name = entry.record.Name;
   switch (entry.outcome) {
     case EntryOutcome::SkippedParent:
-      findings_.Add({RuleId::EntrySkipped, input_, 0, 0, name + " übersprungen"});
+      Note(findings_, {Fact::ParentNameSkipped, input_, name});
       break;
     case EntryOutcome::SkippedWindowsName:
-      findings_.Add({RuleId::EntrySkipped, input_, 0, 0, name + " übersprungen: unter Windows unzulässiger Name"});
+      Note(findings_, {Fact::WindowsNameSkipped, input_, name});
       break;
     case EntryOutcome::Written: NoteWritten(entry); break;
     case EntryOutcome::FoldersOnly: break;
@@ -121,7 +121,7 @@ void InputEntryNotes::NoteWritten(const UnpackedEntry& entry) {
     case TFileType::ftBlock:
     case TFileType::ftDirectory:  // a folder entry whose name lacks its separator
     case TFileType::ftFifo:
-      findings_.Add({RuleId::EntryConverted, input_, 0, 0, name + " als leere Datei übernommen"});
+      Note(findings_, {Fact::EntryConverted, input_, name});
       break;
     default: break;
   }
@@ -129,34 +129,28 @@ void InputEntryNotes::NoteWritten(const UnpackedEntry& entry) {
   std::string bareName = entry.path.substr(entry.path.find_last_of('/') + 1);
   auto [earlier, isNew] = written_.try_emplace(platform::UpperCaseName(entry.path), name);
   if (!isNew) {
-    auto severity = !inFolder && IsExportFile(bareName) ? Severity::Warning : Severity::Note;
-    findings_.Add({RuleId::EntryReplaced, input_, 0, 0,
-                   name + " ersetzt den früheren Eintrag " + earlier->second + " gleichen Namens", severity});
+    bool exportFile = !inFolder && IsExportFile(bareName);
+    Note(findings_, {exportFile ? Fact::ExportFileReplaced : Fact::EntryReplaced, input_, name, earlier->second});
     earlier->second = name;
   } else if (inFolder && IsExportFile(bareName)) {
-    findings_.Add({RuleId::FileLeftOut, input_, 0, 0,
-                   entry.path + " ausgelassen: liegt in einem Ordner; seine Datensätze fehlen in der Gesamtdatei",
-                   Severity::Warning});
+    Note(findings_, {Fact::ExportFileInFolder, input_, entry.path});
   }
 }
 
 void InputEntryNotes::ArchiveEnded(ArchiveEnd end, BehindEnd behind) {
   if (end == ArchiveEnd::EndOfData) {
-    findings_.Add({RuleId::InputUnterminated, input_, 0, 0,
-                   "Die TAR-Daten enden ohne Endemarke; die Datei ist vielleicht unvollständig"});
+    Note(findings_, {Fact::Unterminated, input_});
   }
   if (behind == BehindEnd::Headers) {
-    findings_.Add({RuleId::DataAfterEnd, input_, 0, 0,
-                   "Hinter der Endemarke stehen weitere TAR-Einträge; sie fehlen in der Gesamtdatei", Severity::Warning});
+    Note(findings_, {Fact::ArchiveAfterEnd, input_});
   } else if (behind == BehindEnd::Data) {
-    findings_.Add({RuleId::DataAfterEnd, input_, 0, 0, "Hinter der Endemarke stehen weitere Daten; sie wurden nicht übernommen"});
+    Note(findings_, {Fact::DataAfterEnd, input_});
   }
 }
 
 void NoteIgnoredRest(const std::string& input, const std::string& fileName, int64_t bytes,
                      check::Findings& findings) {
-  findings.Add({RuleId::CtrlZRest, input, 0, 0,
-                fileName + ": " + std::to_string(bytes) + " Bytes ab dem Strg-Z nicht übernommen"});
+  Note(findings, {Fact::CtrlZRest, input, fileName, {}, bytes});
 }
 
 }  // namespace kombiva

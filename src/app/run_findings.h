@@ -33,8 +33,8 @@ void NoteUnpackedInput(const std::string& input, const std::vector<platform::Fol
 // refuses) or turned into an empty file (links, devices, FIFOs, folders
 // without their separator), entries that replace an earlier one of the
 // same name, export files in a folder, which are not merged, TAR data that
-// ends without its end marker, and data behind it. Where records are lost
-// (an export file's), the finding is a warning.
+// ends without its end marker, and data behind it. The check decides what
+// each weighs.
 class InputEntryNotes {
  public:
   InputEntryNotes(std::string input, check::Findings& findings);

@@ -1,20 +1,11 @@
 #include "archive/crc32.h"
 
-#include <zlib.h>
-
-#include <algorithm>
+#include <libdeflate.h>
 
 namespace kombiva {
 
-// zlib takes at most a uInt of bytes per call.
-uint32_t Crc32(uint32_t crc, std::string_view bytes) {
-  constexpr size_t kMostPerCall = size_t{1} << 30;
-  uLong running = crc;
-  for (size_t at = 0; at < bytes.size(); at += kMostPerCall) {
-    size_t n = std::min(bytes.size() - at, kMostPerCall);
-    running = ::crc32(running, reinterpret_cast<const Bytef*>(bytes.data() + at), static_cast<uInt>(n));
-  }
-  return static_cast<uint32_t>(running);
-}
+// libdeflate's takes several bytes per step, with the processor's carry-less
+// multiplication where there is one.
+uint32_t Crc32(uint32_t crc, std::string_view bytes) { return libdeflate_crc32(crc, bytes.data(), bytes.size()); }
 
 }  // namespace kombiva

@@ -75,7 +75,7 @@ class ReadBehindWriter::Reading : public Stream {
       owner_.file_->Seek(at);
       got = owner_.file_->Read(buffer_.data(), wanted);
     } catch (const platform::OsError& error) {
-      throw InputUnreadable(owner_.name_ + ": " + error.what(), {owner_.name_});
+      throw InputUnreadable(error.reason(), {owner_.name_}, ReasonNames::Nothing);
     }
     if (got < wanted) throw owner_.Changed();
     bufferStart_ = at;

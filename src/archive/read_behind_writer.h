@@ -23,13 +23,6 @@ struct BytesSeen {
   bool operator==(const BytesSeen&) const = default;
 };
 
-// The file on disk doesn't hold what was written to it: another program
-// changed it meanwhile.
-class WrittenFileChanged : public InputDamaged {
- public:
-  using InputDamaged::InputDamaged;
-};
-
 // Reads a file while another thread writes it: `read` runs on a thread of
 // its own with a stream of the file as far as it is written, which waits
 // for more and ends where the file ends. It reads from the system's cache,

@@ -16,9 +16,8 @@ std::string WithReason(const char* text, const platform::OsError& reason, const 
 
 }  // namespace
 
-StreamWriteFailure StreamWriteError(const platform::OsError& reason, const std::string& file) {
-  Error failure = platform::WriteFailure(WithReason(kStreamWriteError, reason, file), reason, file);
-  return StreamWriteFailure(failure.what(), failure.kind(), failure.subject());
+Error StreamWriteError(const platform::OsError& reason, const std::string& file) {
+  return platform::WriteFailure(WithReason(kStreamWriteError, reason, file), reason, file);
 }
 
 InputUnreadable StreamReadError(const platform::OsError& reason, const std::string& file) {
@@ -26,11 +25,11 @@ InputUnreadable StreamReadError(const platform::OsError& reason, const std::stri
 }
 
 void Stream::ReadBuffer(void* data, size_t size) {
-  if (Read(data, size) != size) throw DataEnded(kStreamReadError);
+  if (Read(data, size) != size) throw DataEnded();
 }
 
 void Stream::WriteBuffer(const void* data, size_t size) {
-  if (Write(data, size) != size) throw NotWritable(kStreamWriteError);
+  if (Write(data, size) != size) throw NotWritable(kStreamWriteError, {}, ReasonNames::Nothing);
 }
 
 size_t MemoryStream::Read(void* data, size_t size) {

@@ -13,23 +13,17 @@ namespace kombiva {
 inline constexpr const char* kStreamReadError = "Stream read error";
 inline constexpr const char* kStreamWriteError = "Stream write error";
 
-// A write that the system refused (a full disk, say): the fault of the
-// medium, never of the input being read. DiskFull or NotWritable.
-class StreamWriteFailure : public Error {
- public:
-  using Error::Error;
-};
-
 // The data ended before the size that announced it, InputDamaged("Stream
-// read error"): an archive cut short inside an entry.
+// read error"): an archive cut short inside an entry. The walk over the
+// archive says which.
 class DataEnded : public InputDamaged {
  public:
-  using InputDamaged::InputDamaged;
+  DataEnded() : InputDamaged(kStreamReadError, {}, ReasonNames::Nothing) {}
 };
 
 // "Stream write error: No space left on device (<file>)": the system's
-// reason and the file being written, or being read.
-StreamWriteFailure StreamWriteError(const platform::OsError& reason, const std::string& file);
+// reason and the file being written (DiskFull or NotWritable), or read.
+Error StreamWriteError(const platform::OsError& reason, const std::string& file);
 InputUnreadable StreamReadError(const platform::OsError& reason, const std::string& file);
 
 // A seekable sequence of bytes. The TAR reader and writer work on these so
@@ -53,7 +47,7 @@ class Stream {
 
   // All `size` bytes, or DataEnded.
   void ReadBuffer(void* data, size_t size);
-  // All `size` bytes, or NotWritable(kStreamWriteError).
+  // All `size` bytes, or NotWritable(kStreamWriteError) about no file.
   void WriteBuffer(const void* data, size_t size);
 };
 

@@ -48,7 +48,7 @@ void TTarArchive::SetDataSize(int64_t size) { FBytesToGo = DataSize(size); }
 void TTarArchive::SkipFile() {
   int64_t end = FStream.Position() + FBytesToGo;
   FStream.Seek(end);
-  if (FStream.Position() < end || FStream.Size() < end) throw DataEnded(kStreamReadError);
+  if (FStream.Position() < end || FStream.Size() < end) throw DataEnded();
   FStream.Seek(end + Records(FBytesToGo) * kBlockSize - FBytesToGo);
   FBytesToGo = 0;
 }

@@ -1,12 +1,12 @@
 #include "archive/tar_entry_walk.h"
 
 #include <algorithm>
-#include <charconv>
 #include <string_view>
 #include <vector>
 
 #include "archive/archive_errors.h"
 #include "archive/tar_header.h"
+#include "base/whole_number.h"
 
 namespace kombiva {
 namespace {
@@ -32,14 +32,6 @@ bool IsZeroBlock(const TarHeader& block) {
 // Text fields end at their first NUL; so do names from long-name and pax
 // headers, which no file system would take with one.
 std::string UpToNul(std::string_view text) { return std::string(text.substr(0, text.find('\0'))); }
-
-// A whole decimal number, nothing else.
-std::optional<int64_t> Decimal(std::string_view text) {
-  int64_t value = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || text.empty() || text[0] == '-') return std::nullopt;
-  return value;
-}
 
 }  // namespace
 
@@ -151,7 +143,7 @@ std::string TarEntryWalk::ReadExtension(const TTarDirRec& header, int64_t positi
 void TarEntryWalk::ReadPaxRecords(std::string_view records, int64_t position, Extensions& pending) {
   while (!records.empty()) {
     size_t space = records.find(' ');
-    std::optional<int64_t> length = Decimal(records.substr(0, space));
+    std::optional<int64_t> length = WholeNumber(records.substr(0, space));
     if (space == std::string_view::npos || !length || *length <= static_cast<int64_t>(space) + 1 ||
         *length > static_cast<int64_t>(records.size())) {
       throw MalformedPaxRecord(inputName_, position);
@@ -169,7 +161,7 @@ void TarEntryWalk::ReadPaxRecords(std::string_view records, int64_t position, Ex
     } else if (key == "linkpath") {
       pending.linkName = UpToNul(value);
     } else if (key == "size") {
-      pending.size = Decimal(value);
+      pending.size = WholeNumber(value);
       if (!pending.size) throw MalformedPaxRecord(inputName_, position);
     } else if (key.starts_with("GNU.sparse.")) {
       pending.sparse = true;

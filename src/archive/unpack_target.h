@@ -14,7 +14,7 @@ namespace kombiva {
 // A file being written by the unpacking.
 class UnpackedFile : public Stream {
  public:
-  // Releases the file; a StreamWriteFailure if the system couldn't
+  // Releases the file; a StreamWriteError if the system couldn't
   // store what it took.
   virtual void Finish() = 0;
 };

@@ -19,6 +19,8 @@ enum class FailureKind {
   WorkingFolderRefused,  // a working folder holds someone else's files, or is in use
   LineTooLong,           // a line longer than the merge holds whole
   OutOfMemory,
+  PathIsLink,            // the total file or the report would be a link, never replaced nor written through
+  WrittenFileChanged,    // another program changed or replaced the total file while Kombiva wrote or checked it
 };
 
 // What a failure concerns, as far as the places it passed know.
@@ -31,34 +33,58 @@ struct FailureSubject {
   int64_t line = 0;   // the line in that CSV file, from 1; 0 when none applies
 };
 
-// A failure that ends the current action. Its message is shown to the user as
-// it stands, so it names what failed and, where there is one, the file.
+// Which part of its subject a failure's reason names itself. The message a
+// front end shows puts the rest in front of the reason:
+// - File: the reason is a sentence about the subject's file (and entry),
+//   "Could not open gzip compressed file a.tgz.", shown as it stands;
+// - Entry: such a sentence about the subject's entry, which lies within
+//   the subject's file: "a.tgz: Unable to copy file ...";
+// - Nothing: the reason only says what went wrong: "a.tgz: lines.csv, line
+//   3: line longer than 16 MiB".
+enum class ReasonNames { File, Entry, Nothing };
+
+// A failure that ends the current action: its kind, its subject and the
+// system's own reason. what() is the reason; FailureMessage (app) makes
+// the message a front end shows.
 class Error : public std::exception {
  public:
-  explicit Error(std::string message, FailureKind kind = FailureKind::Other, FailureSubject subject = {})
-      : message_(std::move(message)), kind_(kind), subject_(std::move(subject)) {}
+  explicit Error(std::string reason, FailureKind kind = FailureKind::Other, FailureSubject subject = {},
+                 ReasonNames names = ReasonNames::File)
+      : reason_(std::move(reason)), kind_(kind), subject_(std::move(subject)), names_(names) {}
 
-  const char* what() const noexcept override { return message_.c_str(); }
+  const char* what() const noexcept override { return reason_.c_str(); }
+  const std::string& reason() const { return reason_; }
   FailureKind kind() const { return kind_; }
   const FailureSubject& subject() const { return subject_; }
+  ReasonNames names() const { return names_; }
 
-  // A caller that knows more of where the failure happened says so on the
-  // way up; the failure keeps its type and kind.
-  void Retell(std::string message) { message_ = std::move(message); }
+  // A caller that knows more of where the failure happened fills it in on
+  // the way up: the entry or line that the reason doesn't name.
   FailureSubject& subject() { return subject_; }
+  // The failure happened while working on `file` (the input being read):
+  // a failure about another file becomes one about an entry within it.
+  void Within(const std::string& file);
 
  private:
-  std::string message_;
+  std::string reason_;
   FailureKind kind_;
   FailureSubject subject_;
+  ReasonNames names_;
 };
+
+inline void Error::Within(const std::string& file) {
+  if (subject_.file == file) return;
+  if (subject_.entry.empty()) subject_.entry = std::move(subject_.file);
+  subject_.file = file;
+  if (names_ == ReasonNames::File) names_ = ReasonNames::Entry;
+}
 
 // One type for each kind, so that a caller may catch just the kind it handles.
 template <FailureKind Kind>
 class KindOfError : public Error {
  public:
-  explicit KindOfError(std::string message, FailureSubject subject = {})
-      : Error(std::move(message), Kind, std::move(subject)) {}
+  explicit KindOfError(std::string reason, FailureSubject subject = {}, ReasonNames names = ReasonNames::File)
+      : Error(std::move(reason), Kind, std::move(subject), names) {}
 };
 
 using InputUnreadable = KindOfError<FailureKind::InputUnreadable>;
@@ -69,5 +95,7 @@ using AmountNotANumber = KindOfError<FailureKind::AmountNotANumber>;
 using WorkingFolderRefused = KindOfError<FailureKind::WorkingFolderRefused>;
 using LineTooLong = KindOfError<FailureKind::LineTooLong>;
 using OutOfMemory = KindOfError<FailureKind::OutOfMemory>;
+using PathIsLink = KindOfError<FailureKind::PathIsLink>;
+using WrittenFileChanged = KindOfError<FailureKind::WrittenFileChanged>;
 
 }  // namespace kombiva

@@ -20,6 +20,12 @@ struct ClosingSummary {
   int64_t grossRevenue = 0;  // sum of their UMS_BRUTTO, in hundred-thousandths
 };
 
+// The day a closing belongs to: Z_BUCHUNGSTAG, or the date of Z_ERSTELLUNG
+// where the register leaves it empty; ISO.
+inline std::string DayOf(const ClosingSummary& closing) {
+  return closing.businessDay.empty() ? closing.created.substr(0, 10) : closing.businessDay;
+}
+
 // What a total file holds, register by register, for the report.
 struct RegisterSummary {
   std::string registerId;  // Z_KASSE_ID

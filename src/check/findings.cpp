@@ -14,28 +14,26 @@ size_t RuleOrder(RuleId rule) {
 
 }  // namespace
 
-Severity Finding::SeverityOf() const { return severity.value_or(RuleFor(rule).severity); }
-
-Findings::Group& Findings::GroupFor(RuleId rule, Severity severity, std::string_view cause) {
+Findings::Group& Findings::GroupFor(RuleId rule) {
   for (Group& group : groups_) {
-    if (group.rule == rule && group.severity == severity && group.cause == cause) return group;
+    if (group.rule == rule) return group;
   }
-  return groups_.emplace_back(Group{rule, severity, cause, 0, {}});
+  return groups_.emplace_back(Group{rule, RuleFor(rule).severity, 0, {}});
 }
 
 void Findings::Add(Finding finding) {
-  Group& group = GroupFor(finding.rule, finding.SeverityOf(), finding.cause);
+  Group& group = GroupFor(finding.rule);
   ++group.count;
   if (group.places.size() < kPlacesPerRule) group.places.push_back(std::move(finding));
 }
 
 void Findings::AddUnlisted(RuleId rule, int64_t count) {
-  if (count > 0) GroupFor(rule, RuleFor(rule).severity).count += count;
+  if (count > 0) GroupFor(rule).count += count;
 }
 
 void Findings::Add(const Findings& other) {
   for (const Group& theirs : other.groups_) {
-    Group& group = GroupFor(theirs.rule, theirs.severity, theirs.cause);
+    Group& group = GroupFor(theirs.rule);
     group.count += theirs.count;
     for (const Finding& place : theirs.places) {
       if (group.places.size() < kPlacesPerRule) group.places.push_back(place);
@@ -48,7 +46,7 @@ std::vector<const Findings::Group*> Findings::Groups() const {
   for (const Group& group : groups_) ordered.push_back(&group);
   std::sort(ordered.begin(), ordered.end(), [](const Group* a, const Group* b) {
     // Errors first, then warnings, then notes; within each as AllRules() has them.
-    return std::tuple(a->severity, RuleOrder(a->rule), a->cause) < std::tuple(b->severity, RuleOrder(b->rule), b->cause);
+    return std::tuple(a->severity, RuleOrder(a->rule)) < std::tuple(b->severity, RuleOrder(b->rule));
   });
   return ordered;
 }

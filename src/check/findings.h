@@ -17,42 +17,32 @@ struct Finding {
   int64_t line = 0;  // 1 is the header line; 0 when no line applies
   int column = 0;    // from 1; 0 when no column applies
   std::string text;  // German
-  // Where a rule weighs its cases differently, this case's weight; without
-  // it the rule's.
-  std::optional<Severity> severity = std::nullopt;
-  // A known, harmless cause shared by many cases, in one German sentence;
-  // its cases are counted apart from the rule's others.
-  std::string_view cause = {};
   // The closing the finding concerns, where it concerns one.
   std::optional<ClosingKeyText> closing = std::nullopt;
-
-  Severity SeverityOf() const;
 };
 
-// Collects findings by rule and severity: each once, with its count and its
-// first places, so that a rule firing a million times costs no more memory
-// than one firing a hundred times.
+// Collects findings by rule (a row of the rule table, which gives their
+// severity): each once, with its count and its first places, so that a
+// rule firing a million times costs no more memory than one firing a
+// hundred times.
 class Findings {
  public:
   static constexpr size_t kPlacesPerRule = 100;
 
   struct Group {
     RuleId rule;
-    Severity severity;
-    std::string_view cause;
+    Severity severity;  // the rule's
     int64_t count = 0;
     std::vector<Finding> places;  // the first kPlacesPerRule
   };
 
   void Add(Finding finding);
-  // Counts `count` more findings of the rule, at its own severity, without
-  // their places.
+  // Counts `count` more findings of the rule without their places.
   void AddUnlisted(RuleId rule, int64_t count);
   // Adds the other's groups (counts and places) to these.
   void Add(const Findings& other);
 
-  // Ordered by severity, then as AllRules() lists the rules, a rule's
-  // cases of a known cause behind its others.
+  // Ordered by severity, then as AllRules() lists the rules.
   std::vector<const Group*> Groups() const;
   int64_t Count(Severity severity) const;
   // How many groups (kinds of findings) have this severity.
@@ -60,7 +50,7 @@ class Findings {
   bool Empty() const { return groups_.empty(); }
 
  private:
-  Group& GroupFor(RuleId rule, Severity severity, std::string_view cause = {});
+  Group& GroupFor(RuleId rule);
   std::vector<Group> groups_;
 };
 

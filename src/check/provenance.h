@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kombiva::check {
@@ -28,5 +30,9 @@ struct Provenance {
   int64_t totalSize = -1;
   std::string totalSha256;
 };
+
+// Takes the records of an input's cashpointclosing.csv, as the merge reads
+// them, and adds each one's closing to `closings`.
+std::function<void(std::string_view)> CollectClosingKeys(std::vector<ClosingKeyText>& closings);
 
 }  // namespace kombiva::check

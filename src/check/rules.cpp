@@ -13,9 +13,11 @@ constexpr std::array kRules{
     Rule{FieldCount, "field-count", Error, "Datensatz mit falscher Anzahl Felder"},
     Rule{NumberFormat, "number-format", Error, "Wert einer Zahlenspalte ist keine Zahl im Format der index.xml"},
     Rule{EmptyKey, "empty-key", Error, "Leeres Schlüsselfeld"},
+    Rule{ClosingGap, "closing-gap", Error, "Kassenabschlüsse fehlen (Lücke in den Z-Nr. einer Kasse)"},
     Rule{ClosingDoubled, "closing-doubled", Error, "Kassenabschluss mehrfach enthalten (der Datenimport zählt ihn doppelt)"},
     Rule{ClosingNumberReused, "closing-number-reused", Error,
-         "Z-Nr. einer Kasse zweimal vergeben, an Abschlüsse verschiedener Zeitpunkte"},
+         "Z-Nr. einer Kasse mehrfach vergeben, an Abschlüsse verschiedener Zeitpunkte"},
+    Rule{InputTwice, "input-twice", Error, "Gleicher Inhalt mehrfach ausgewählt (seine Datensätze stehen doppelt in der Gesamtdatei)"},
     Rule{ReceiptIdDoubled, "receipt-id-doubled", Error, "BON_ID in einem Kassenabschluss mehrfach vergeben"},
     Rule{ClosingUnknown, "closing-unknown", Error, "Datensatz ohne Kassenabschluss in cashpointclosing.csv"},
     Rule{PaymentSum, "payment-sum", Error, "Summe der Zahlungen weicht vom Kassenabschluss ab"},
@@ -23,7 +25,6 @@ constexpr std::array kRules{
     Rule{TableUndeclared, "table-undeclared", Warning, "CSV-Datei ohne Tabelle in der index.xml"},
     Rule{Decimals, "decimals", Warning, "Mehr Nachkommastellen als in der index.xml zugelassen"},
     Rule{MaxLength, "max-length", Warning, "Text länger als in der index.xml zugelassen"},
-    Rule{ClosingGap, "closing-gap", Warning, "Kassenabschlüsse fehlen (Lücke in den Z-Nr. einer Kasse)"},
     Rule{NotUtf8, "not-utf8", Warning, "Zeichen, die kein gültiges UTF-8 sind"},
     Rule{RecordEnd, "record-end", Warning, "Zeilenende ist nicht CR LF"},
     Rule{IndexDiffers, "index-differs", Warning, "index.xml der Gesamtdatei weicht von Kombivas index.xml ab"},
@@ -35,7 +36,6 @@ constexpr std::array kRules{
     Rule{CtrlZRest, "ctrl-z-rest", Note, "Rest einer CSV-Datei hinter Strg-Z nicht übernommen"},
     Rule{FileLeftOut, "file-left-out", Note, "Datei gehört nicht zum Export und wurde ausgelassen"},
     Rule{SeveralTarFiles, "several-tar-files", Note, "Eingabedatei mit mehreren TAR-Dateien"},
-    Rule{InputTwice, "input-twice", Note, "Gleicher Inhalt mehrfach ausgewählt"},
     Rule{EntryReplaced, "entry-replaced", Note, "Späterer Eintrag gleichen Namens ersetzt einen früheren"},
     Rule{DataAfterEnd, "data-after-end", Note, "Daten hinter der Endemarke der TAR-Daten"},
     Rule{LineTooLong, "line-too-long", Error, "Zeile länger als 16 MiB"},
@@ -55,6 +55,14 @@ constexpr std::array kRules{
     Rule{CashSum, "cash-sum", Warning, "Bargeld je Währung passt nicht zu den Barzahlungen"},
     Rule{TaxIdMissing, "tax-id-missing", Warning, "Steuernummer und USt-IdNr. fehlen"},
     Rule{DecimalsFewer, "decimals-fewer", Note, "Weniger Nachkommastellen als in der index.xml angegeben"},
+    // TSE_ZERTIFIKAT_I over 1,000 and at most 2,000 characters with
+    // TSE_ZERTIFIKAT_II empty: the register's habit, kept as exported.
+    Rule{WholeCertificate, "max-length", Note, "Text länger als in der index.xml zugelassen",
+         "Die Kasse schreibt das ganze TSE-Zertifikat in TSE_ZERTIFIKAT_I; Kombiva übernimmt es unverändert."},
+    Rule{ExportFileLeftOut, "file-left-out", Warning, "Exportdatei in einem Ordner ausgelassen, ihre Datensätze fehlen"},
+    Rule{ExportFileReplaced, "entry-replaced", Warning,
+         "Späterer Eintrag gleichen Namens ersetzt eine Exportdatei, ihre früheren Datensätze fehlen"},
+    Rule{ArchiveAfterEnd, "data-after-end", Warning, "TAR-Einträge hinter der Endemarke, kein Leser liest sie"},
 };
 
 }  // namespace
@@ -75,15 +83,6 @@ std::string_view SeverityName(Severity severity) {
     case Note: break;
   }
   return "note";
-}
-
-std::string_view SeverityGermanName(Severity severity) {
-  switch (severity) {
-    case Error: return "Fehler";
-    case Warning: return "Warnung";
-    case Note: break;
-  }
-  return "Hinweis";
 }
 
 }  // namespace kombiva::check

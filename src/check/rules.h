@@ -5,20 +5,25 @@
 
 namespace kombiva::check {
 
+// What an auditor does with a finding.
 enum class Severity {
-  Error,    // the auditor's import fails or counts wrongly
-  Warning,  // the import flags it
-  Note,     // worth knowing
+  Error,    // the import fails or reads it wrongly, or the total file is wrong for its period
+  Warning,  // the auditor will ask about it
+  Note,     // it explains itself
 };
 
+// A row of the rule table. A rule whose cases weigh differently has a row
+// per case, under the rule's one name.
 enum class RuleId {
   // Errors
   HeaderLine,
   FieldCount,
   NumberFormat,
   EmptyKey,
+  ClosingGap,
   ClosingDoubled,
   ClosingNumberReused,
+  InputTwice,
   ReceiptIdDoubled,
   ClosingUnknown,
   PaymentSum,
@@ -27,7 +32,6 @@ enum class RuleId {
   TableUndeclared,
   Decimals,
   MaxLength,
-  ClosingGap,
   NotUtf8,
   RecordEnd,
   IndexDiffers,
@@ -41,9 +45,6 @@ enum class RuleId {
   CtrlZRest,
   FileLeftOut,
   SeveralTarFiles,
-  InputTwice,
-  // What a merge noticed at the edges of its inputs' archives: notes, or
-  // warnings where records are lost
   EntryReplaced,
   DataAfterEnd,
   // What auditors' tools check beyond the structure: value lists, formats,
@@ -66,20 +67,27 @@ enum class RuleId {
   CashSum,
   TaxIdMissing,
   DecimalsFewer,
+  // The cases of a rule above that weigh otherwise than its first row
+  WholeCertificate,    // max-length: the register's whole TSE certificate
+  ExportFileLeftOut,   // file-left-out: an export file in a folder, whose records are missing
+  ExportFileReplaced,  // entry-replaced: an export file, whose earlier records are lost
+  ArchiveAfterEnd,     // data-after-end: TAR entries, which no reader reads
 };
 
 struct Rule {
   RuleId id;
-  std::string_view name;  // stable, for scripts
+  std::string_view name;  // stable, for scripts; shared by the cases of one rule
   Severity severity;
   std::string_view title;  // German, for people
+  // A known cause that explains every place of the row, in one German
+  // sentence; empty for most.
+  std::string_view cause = {};
 };
 
-// Every rule; reports list them by severity, then in this order.
+// Every row; reports list them by severity, then in this order.
 std::span<const Rule> AllRules();
 const Rule& RuleFor(RuleId id);
 
-std::string_view SeverityName(Severity severity);        // "error", ...
-std::string_view SeverityGermanName(Severity severity);  // "Fehler", ...
+std::string_view SeverityName(Severity severity);  // "error", ...
 
 }  // namespace kombiva::check

@@ -1,24 +1,15 @@
 #include "check/total_file_report.h"
 
 #include <ctime>
-#include <functional>
 
-#include "check/html_report.h"
+#include "check/report/html_writer.h"
+#include "check/report/pruefbericht.h"
 #include "platform/file_system.h"
 #include "platform/os_error.h"
 #include "platform/replacement_file.h"
 
 namespace kombiva::check {
 namespace {
-
-int64_t ClosingErrors(const Findings& findings) {
-  int64_t count = 0;
-  for (const Findings::Group* group : findings.Groups()) {
-    bool closing = group->rule == RuleId::ClosingDoubled || group->rule == RuleId::ClosingNumberReused;
-    if (closing && group->severity == Severity::Error) count += group->count;
-  }
-  return count;
-}
 
 // "15.01.2026 um 14:03 Uhr", the machine's local time.
 std::string NowText() {
@@ -28,23 +19,6 @@ std::string NowText() {
   char text[32];
   std::strftime(text, sizeof text, "%d.%m.%Y um %H:%M Uhr", local);
   return text;
-}
-
-std::optional<CheckOutcome> ReportOn(const std::function<CheckResult()>& check, const std::string& totalFile,
-                                     const Findings& runFindings, const Provenance* provenance,
-                                     platform::PassingNames* passing = nullptr) {
-  CheckResult result;
-  try {
-    result = check();
-  } catch (const CheckInterrupted&) {
-    return std::nullopt;
-  }
-  result.findings.Add(runFindings);
-  CheckOutcome outcome{result.findings.Count(Severity::Error), result.findings.Count(Severity::Warning),
-                       result.findings.Count(Severity::Note), ClosingErrors(result.findings),
-                       ReportPathFor(totalFile), result.summary};
-  WriteReport(result, totalFile, outcome.reportPath, provenance, passing);
-  return outcome;
 }
 
 }  // namespace
@@ -70,8 +44,8 @@ void RefuseReportBeside(const std::string& totalFile, const std::vector<std::str
   RefuseReportOver(ReportPathFor(totalFile), files);
 }
 
-void WriteReport(const CheckResult& result, const std::string& totalFile, const std::string& reportPath,
-                 const Provenance* provenance, platform::PassingNames* passing) {
+void WriteReport(const CheckResult& result, const Verdict& verdict, const std::string& totalFile,
+                 const std::string& reportPath, const Provenance* provenance, platform::PassingNames* passing) {
   switch (platform::KindOf(reportPath)) {
     case platform::PathKind::Folder:
       throw ReportNotWritten(reportPath, "a folder has this name", FailureKind::NotWritable);
@@ -80,23 +54,26 @@ void WriteReport(const CheckResult& result, const std::string& totalFile, const 
     default: break;
   }
   try {
-    platform::WriteFileInOneStep(reportPath, HtmlReport(result, {platform::BareName(totalFile), NowText(), provenance}),
-                                 passing);
+    ReportFacts facts{platform::BareName(totalFile), NowText(), provenance};
+    platform::WriteFileInOneStep(reportPath, report::HtmlOf(Pruefbericht(result, verdict, facts)), passing);
   } catch (const platform::OsError& error) {
-    bool full = error.code() == platform::win::kDiskFull;
-    throw ReportNotWritten(reportPath, error.text(), full ? FailureKind::DiskFull : FailureKind::NotWritable);
+    throw ReportNotWritten(reportPath, error.text(), platform::FailureKindOf(error.code(), platform::Access::Writing));
   }
 }
 
-std::optional<CheckOutcome> CheckAndWriteReport(const std::string& totalFile, const Findings& runFindings,
-                                                const CheckInterruption& interrupted, const Provenance* provenance) {
-  return ReportOn([&] { return CheckTotalFile(totalFile, interrupted); }, totalFile, runFindings, provenance);
-}
-
 std::optional<CheckOutcome> CheckAndWriteReport(CheckWhileWriting& checking, const std::string& totalFile,
-                                                const Findings& runFindings, const CheckInterruption& interrupted,
-                                                const Provenance* provenance, platform::PassingNames* passing) {
-  return ReportOn([&] { return checking.Result(interrupted); }, totalFile, runFindings, provenance, passing);
+                                                const Findings& runFindings, const Provenance& provenance,
+                                                const CheckInterruption& interrupted, platform::PassingNames* passing) {
+  CheckResult result;
+  try {
+    result = checking.Result(interrupted);
+  } catch (const CheckInterrupted&) {
+    return std::nullopt;
+  }
+  result.findings.Add(runFindings);
+  CheckOutcome outcome{DecideVerdict(result.findings, result.summary, provenance), ReportPathFor(totalFile)};
+  WriteReport(result, outcome.verdict, totalFile, outcome.reportPath, &provenance, passing);
+  return outcome;
 }
 
 }  // namespace kombiva::check

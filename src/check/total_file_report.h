@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -11,28 +10,22 @@
 #include "check/findings.h"
 #include "check/provenance.h"
 #include "check/total_file_check.h"
+#include "check/verdict/verdict.h"
 #include "platform/replacement_file.h"
 
 namespace kombiva::check {
-
-// The status line while a front end checks the total file it wrote.
-inline constexpr char kCheckingStatus[] = "Prüfe Gesamtdatei";
 
 // The report beside a total file: "<total file name>.pruefbericht.html",
 // after the name the total file has on disk (Windows drops the dots that
 // end a name).
 std::string ReportPathFor(const std::string& totalFile);
 
-// The report couldn't be written (DiskFull or NotWritable): its path, and
-// the reason without it. What it reports on is not to blame.
+// The report couldn't be written (DiskFull or NotWritable): about its path,
+// for the reason given. What it reports on is not to blame.
 class ReportNotWritten : public Error {
  public:
   ReportNotWritten(const std::string& reportPath, std::string reason, FailureKind kind)
-      : Error(reportPath + ": " + reason, kind, {reportPath}), reason_(std::move(reason)) {}
-  const std::string& reason() const { return reason_; }
-
- private:
-  std::string reason_;
+      : Error(std::move(reason), kind, {reportPath}, ReasonNames::Nothing) {}
 };
 
 // Refuses (NotWritable, before anything is read or written) a report path
@@ -45,37 +38,29 @@ void RefuseReportBeside(const std::string& totalFile, const std::vector<std::str
 
 // What a front end shows after the check of the total file it wrote.
 struct CheckOutcome {
-  int64_t errors = 0;
-  int64_t warnings = 0;
-  int64_t notes = 0;
-  // Of the errors, the closings in the file more than once and the Z_NR
-  // given twice: the closings' own problems, told closing by closing.
-  int64_t closingErrors = 0;
+  Verdict verdict;
   std::string reportPath;
-  CheckSummary summary;
 };
 
-// Checks the total file, adds what the run found on its inputs, and writes
-// the report beside the total file, replacing one that is there. Throws
-// kombiva::Error naming the file that couldn't be read, or ReportNotWritten.
-// Nothing, and no report written, when `interrupted` stopped the check.
-// After a merge, `provenance` names the inputs and the total file's hash.
-std::optional<CheckOutcome> CheckAndWriteReport(const std::string& totalFile, const Findings& runFindings,
-                                                const CheckInterruption& interrupted = nullptr,
-                                                const Provenance* provenance = nullptr);
-// The same with the check made while the total file was written;
-// `passing` hears of the name the report passes under on its way.
+// Takes the check made while the total file was written, adds what the run
+// found on its inputs (`runFindings`), decides the verdict, and writes the
+// report beside the total file, replacing one that is there. `provenance`
+// names the inputs and the total file's hash; `passing` hears of the name
+// the report passes under on its way. Throws kombiva::Error naming the file
+// that couldn't be read, or ReportNotWritten. Nothing, and no report
+// written, when `interrupted` stopped the check.
 std::optional<CheckOutcome> CheckAndWriteReport(CheckWhileWriting& checking, const std::string& totalFile,
-                                                const Findings& runFindings,
+                                                const Findings& runFindings, const Provenance& provenance,
                                                 const CheckInterruption& interrupted = nullptr,
-                                                const Provenance* provenance = nullptr,
                                                 platform::PassingNames* passing = nullptr);
 
-// Writes (or replaces) the HTML report of `result` at `reportPath`, as the
-// total file is written: complete or not at all, and never in the place of
-// a link, folder, device or FIFO. It says when it was written; after a
-// merge, `provenance` names the inputs. Throws ReportNotWritten.
-void WriteReport(const CheckResult& result, const std::string& totalFile, const std::string& reportPath,
-                 const Provenance* provenance = nullptr, platform::PassingNames* passing = nullptr);
+// Writes (or replaces) the HTML report of `result` and its verdict at
+// `reportPath`, as the total file is written: complete or not at all, and
+// never in the place of a link, folder, device or FIFO. It says when it was
+// written; after a merge, `provenance` names the inputs. Throws
+// ReportNotWritten.
+void WriteReport(const CheckResult& result, const Verdict& verdict, const std::string& totalFile,
+                 const std::string& reportPath, const Provenance* provenance = nullptr,
+                 platform::PassingNames* passing = nullptr);
 
 }  // namespace kombiva::check

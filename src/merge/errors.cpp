@@ -8,10 +8,6 @@
 namespace kombiva {
 namespace {
 
-std::string MessageOf(const std::string& path, const std::string& text) {
-  return path.empty() ? text : path + ": " + text;
-}
-
 // "%3.3d": at least three digits, zeros in front.
 std::string ThreeDigits(int code) {
   char digits[16];
@@ -21,24 +17,15 @@ std::string ThreeDigits(int code) {
   return text;
 }
 
-
-FailureKind KindOf(int code, InOutError::Direction direction) {
-  switch (code) {
-    case io_code::kDiskFull: return FailureKind::DiskFull;
-    case io_code::kFileNotOpen:
-    case io_code::kNotOpenForInput:
-    case io_code::kNotOpenForOutput: return FailureKind::Other;  // misuse, not the file's fault
-  }
-  return direction == InOutError::Direction::Writing ? FailureKind::NotWritable : FailureKind::InputUnreadable;
-}
-
 }  // namespace
 
-InOutError::InOutError(int code, const std::string& path, Direction direction)
-    : Error(MessageOf(path, InOutText(code)), KindOf(code, direction), {path}),
-      code_(code),
-      text_(InOutText(code)),
-      path_(path) {}
+InOutError::InOutError(FailureKind kind, int code, const std::string& path)
+    : Error(InOutText(code), kind, {path}, ReasonNames::Nothing), code_(code) {}
+
+InOutError::InOutError(int systemError, const std::string& path, platform::Access access)
+    : InOutError(platform::FailureKindOf(systemError, access), InOutCodeOf(systemError), path) {}
+
+InOutError InOutError::Misuse(int code, const std::string& path) { return InOutError(FailureKind::Other, code, path); }
 
 int InOutCodeOf(int systemError) {
   namespace win = platform::win;
@@ -72,10 +59,10 @@ std::string InOutText(int code) {
 static_assert(kLineLimitBytes == size_t{16} << 20, "the message names the limit");
 
 LineTooLong LineLongerThanLimit(const std::string& file, int64_t line) {
-  return LineTooLong(file + ", line " + std::to_string(line) + ": line longer than 16 MiB", {file, "", line});
+  return LineTooLong("line longer than 16 MiB", {file, "", line}, ReasonNames::Nothing);
 }
 
 ConversionError::ConversionError(const std::string& text)
-    : AmountNotANumber("\"" + text + "\" is an invalid float") {}
+    : AmountNotANumber("\"" + text + "\" is an invalid float", {}, ReasonNames::Nothing) {}
 
 }  // namespace kombiva

@@ -4,26 +4,29 @@
 #include <string>
 
 #include "base/error.h"
+#include "platform/os_error.h"
 
 namespace kombiva {
 
 // The failure of a line-file operation: a run-time error code, its fixed
-// English text and the file it concerns. what() is "<path>: <text>". Its
-// kind follows from the code and from whether the file was being written.
+// English text as the reason and the file it concerns.
 class InOutError : public Error {
  public:
-  enum class Direction { Reading, Writing };
+  // The system refused the call for `path` (`systemError` a Windows error
+  // number): its kind follows from the error and from whether the file was
+  // being written.
+  InOutError(int systemError, const std::string& path, platform::Access access = platform::Access::Reading);
 
-  InOutError(int code, const std::string& path, Direction direction = Direction::Reading);
+  // A call the file's state doesn't allow (kFileNotOpen and the like): a
+  // mistake of the caller, not the file's fault.
+  static InOutError Misuse(int code, const std::string& path);
 
   int code() const { return code_; }
-  const std::string& text() const { return text_; }
-  const std::string& path() const { return path_; }
 
  private:
+  InOutError(FailureKind kind, int code, const std::string& path);
+
   int code_;
-  std::string text_;
-  std::string path_;
 };
 
 // Run-time error codes beside the mapped system error numbers.
@@ -39,12 +42,12 @@ int InOutCodeOf(int systemError);
 // The message text of a run-time error code.
 std::string InOutText(int code);
 
-// A line, or a record joined of lines, longer than kLineLimitBytes:
-// "<file>, line <n>: line longer than 16 MiB".
+// A line, or a record joined of lines, longer than kLineLimitBytes: "line
+// longer than 16 MiB", about the line of the file.
 LineTooLong LineLongerThanLimit(const std::string& file, int64_t line);
 
-// An amount that can't be read as a number; what() is "\"<text>\" is an
-// invalid float". The merge adds the file and line it stands in.
+// An amount that can't be read as a number; its reason is "\"<text>\" is
+// an invalid float". The merge adds the file and line it stands in.
 class ConversionError : public AmountNotANumber {
  public:
   explicit ConversionError(const std::string& text);

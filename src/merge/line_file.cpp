@@ -21,9 +21,7 @@ const char* Find(const char* from, const char* end, char byte) {
   return found ? found : end;
 }
 
-InOutError::Direction DirectionOf(bool writing) {
-  return writing ? InOutError::Direction::Writing : InOutError::Direction::Reading;
-}
+platform::Access AccessOf(bool writing) { return writing ? platform::Access::Writing : platform::Access::Reading; }
 
 }  // namespace
 
@@ -61,7 +59,7 @@ void LineFile::Open(const std::string& name, platform::File::Mode mode, State st
   try {
     file_ = platform::File(name, mode);
   } catch (const platform::OsError& error) {
-    throw InOutError(InOutCodeOf(error.code()), name_, DirectionOf(state == State::Writing));
+    throw InOutError(error.code(), name_, AccessOf(state == State::Writing));
   }
   if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(bufferSize_);
   next_ = end_ = buffer_.get();
@@ -73,8 +71,8 @@ void LineFile::Open(const std::string& name, platform::File::Mode mode, State st
 }
 
 void LineFile::RequireReading() const {
-  if (state_ == State::Closed) throw InOutError(io_code::kFileNotOpen, name_);
-  if (state_ == State::Writing) throw InOutError(io_code::kNotOpenForInput, name_);
+  if (state_ == State::Closed) throw InOutError::Misuse(io_code::kFileNotOpen, name_);
+  if (state_ == State::Writing) throw InOutError::Misuse(io_code::kNotOpenForInput, name_);
 }
 
 // Refills the buffer when it is used up; false at the end of the file.
@@ -86,7 +84,7 @@ bool LineFile::HaveByte() {
   try {
     count = file_.Read(buffer_.get(), bufferSize_);
   } catch (const platform::OsError& error) {
-    throw InOutError(InOutCodeOf(error.code()), name_);
+    throw InOutError(error.code(), name_);
   }
   next_ = buffer_.get();
   end_ = next_ + count;
@@ -172,8 +170,8 @@ void LineFile::WriteLine(std::string_view text) {
 }
 
 void LineFile::WritePiece(std::string_view text) {
-  if (state_ == State::Closed) throw InOutError(io_code::kFileNotOpen, name_);
-  if (state_ == State::Reading) throw InOutError(io_code::kNotOpenForOutput, name_);
+  if (state_ == State::Closed) throw InOutError::Misuse(io_code::kFileNotOpen, name_);
+  if (state_ == State::Reading) throw InOutError::Misuse(io_code::kNotOpenForOutput, name_);
   Put(text.data(), text.size());
 }
 
@@ -195,14 +193,14 @@ void LineFile::Flush() {
   try {
     file_.Write(buffer_.get(), count);
   } catch (const platform::OsError&) {
-    throw InOutError(io_code::kDiskFull, name_, InOutError::Direction::Writing);
+    throw InOutError(platform::win::kDiskFull, name_, platform::Access::Writing);
   }
 }
 
 void LineFile::Close() {
-  if (state_ == State::Closed) throw InOutError(io_code::kFileNotOpen, name_);
+  if (state_ == State::Closed) throw InOutError::Misuse(io_code::kFileNotOpen, name_);
   std::optional<InOutError> failure;
-  InOutError::Direction direction = DirectionOf(state_ == State::Writing);
+  platform::Access access = AccessOf(state_ == State::Writing);
   if (state_ == State::Writing) {
     try {
       Flush();
@@ -214,7 +212,7 @@ void LineFile::Close() {
   try {
     file_.Close();
   } catch (const platform::OsError& error) {
-    if (!failure) failure = InOutError(InOutCodeOf(error.code()), name_, direction);
+    if (!failure) failure = InOutError(error.code(), name_, access);
   }
   file_ = platform::File();
   if (failure) throw *failure;

@@ -61,11 +61,10 @@ MergedFile MergeFilesLines(const std::string& FileName, bool a, LineFile& import
     try {
       MergeLine(correction, importFile, exportFile, line, context, header ? kNone : recordRead);
     } catch (AmountNotANumber& failure) {
-      failure.subject().entry = FileName;
-      failure.subject().line = importFile.LineNumber();
+      failure.subject() = {"", FileName, importFile.LineNumber()};
       throw;
     } catch (LineTooLong& failure) {
-      failure.subject().entry = FileName;
+      failure.subject() = {"", FileName, failure.subject().line};
       throw;
     }
     ++merged.lines;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "base/error.h"
 
@@ -26,21 +27,19 @@ constexpr int kFilenameTooLong = 206;
 }  // namespace win
 
 // A failed call of the operating system: the Windows error number of the
-// condition, the system's own text for it and, where the call had one, the
-// path it worked on.
+// condition, the system's own text for it as the reason and, where the call
+// had one, the path it worked on as the subject.
 class OsError : public Error {
  public:
   OsError(int code, std::string text, std::string path = {})
-      : Error(text), code_(code), text_(std::move(text)), path_(std::move(path)) {}
+      : Error(std::move(text), FailureKind::Other, {std::move(path)}, ReasonNames::Nothing), code_(code) {}
 
   int code() const { return code_; }
-  const std::string& text() const { return text_; }
-  const std::string& path() const { return path_; }
+  const std::string& text() const { return reason(); }
+  const std::string& path() const { return subject().file; }
 
  private:
   int code_;
-  std::string text_;
-  std::string path_;
 };
 
 // The failure of the call that just returned, for an operation on `path`
@@ -51,11 +50,23 @@ OsError LastOsError(const std::string& path);
 // text for that condition.
 OsError MakeOsError(int code, std::string path = {});
 
-// A write to `path` that failed for `reason`: DiskFull when the medium is
-// full, NotWritable otherwise.
+// The failure of the C library's stream call that just failed (fwrite,
+// fflush), on the stream named `name`.
+OsError LastStreamError(const std::string& name);
+
+enum class Access { Reading, Writing };
+
+// What the system error `code` (a Windows error number, as every OsError
+// carries) means to the user: a full medium, or else a file that can't be
+// written or read, as the call wrote or read.
+inline FailureKind FailureKindOf(int code, Access access) {
+  if (code == win::kDiskFull) return FailureKind::DiskFull;
+  return access == Access::Writing ? FailureKind::NotWritable : FailureKind::InputUnreadable;
+}
+
+// A write to `path` that failed for `reason`: `message` names the path.
 inline Error WriteFailure(std::string message, const OsError& reason, std::string path) {
-  FailureKind kind = reason.code() == win::kDiskFull ? FailureKind::DiskFull : FailureKind::NotWritable;
-  return Error(std::move(message), kind, {std::move(path)});
+  return Error(std::move(message), FailureKindOf(reason.code(), Access::Writing), {std::move(path)});
 }
 
 }  // namespace kombiva::platform

@@ -68,4 +68,6 @@ OsError LastOsError(const std::string& path) {
 
 OsError MakeOsError(int code, std::string path) { return OsError(code, std::strerror(ErrnoOf(code)), std::move(path)); }
 
+OsError LastStreamError(const std::string& name) { return LastOsError(name); }
+
 }  // namespace kombiva::platform

@@ -1,4 +1,6 @@
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -40,6 +42,13 @@ OsError LastOsError(const std::string& path) {
 
 OsError MakeOsError(int code, std::string path) {
   return OsError(code, SystemText(static_cast<DWORD>(code)), std::move(path));
+}
+
+// The C library says why only in errno; its text is the library's own.
+OsError LastStreamError(const std::string& name) {
+  int error = errno;
+  int code = error == ENOSPC ? win::kDiskFull : error == EACCES ? win::kAccessDenied : win::kGeneralFailure;
+  return OsError(code, std::strerror(error), name);
 }
 
 }  // namespace kombiva::platform

@@ -27,6 +27,9 @@ TEST(CliCheckTest, ExitStatusSaysWhatWasFound) {
   std::string good = CraftedTotal().TarBytes();
   test::WriteFile(scratch / "good.tar", good);
   test::WriteFile(scratch / "doubled.tar", doubled.TarBytes());
+  CraftedTotal gap;
+  gap.AppendClosingAgain(4);
+  test::WriteFile(scratch / "gap.tar", gap.TarBytes());
   test::WriteFile(scratch / "short.tar", good.substr(0, good.size() / 2));
   test::WriteFile(scratch / "text.tar", std::string(2000, 'x'));
   struct Case {
@@ -35,7 +38,11 @@ TEST(CliCheckTest, ExitStatusSaysWhatWasFound) {
     std::string output;  // a part of it
   };
   const Case cases[] = {
-      {ShellQuote(scratch / "good.tar"), 0, "Prüfung " + scratch / "good.tar" + ": 0 Fehler, 0 Warnungen, 0 Hinweise\n"},
+      {ShellQuote(scratch / "good.tar"), 0, "Prüfung " + scratch / "good.tar" + ": 0 Fehler · 0 Warnungen · 0 Hinweise\n"},
+      // A missing closing makes the total file wrong for its period.
+      {ShellQuote(scratch / "gap.tar"), 3,
+       "Prüfung " + scratch / "gap.tar" + ": 1 Fehler (1 Stelle) · 0 Warnungen · 0 Hinweise\n"
+       "Es fehlt ein Kassenabschluss: Kasse K1, Z-Nr. 3 (zwischen den Abschlüssen vom 03.01.2026 und vom 05.01.2026)."},
       {ShellQuote(scratch / "doubled.tar"), 3,
        "Fehler [closing-doubled] Kassenabschluss mehrfach enthalten (der Datenimport zählt ihn doppelt): 1\n"
        "  cashpointclosing.csv Zeile 4 Spalte 3: Kasse K1, Z_NR 1 steht schon in Zeile 2\n"},
@@ -73,7 +80,9 @@ TEST(CliCheckTest, JsonOnStdoutSummaryOnStderrReportOnRequest) {
             "closing-unknown error lines.csv 4 1 Kasse K1, Z_NR 3, Z_ERSTELLUNG 2026-01-04T18:00:00: 1 Datensatz ohne Zeile in "
             "cashpointclosing.csv\n");
   EXPECT_EQ(test::ReadFile(scratch / "stderr.txt"),
-            "Prüfung " + scratch / "total.tar" + ": 1 Fehler, 0 Warnungen, 0 Hinweise\n");
+            "Prüfung " + scratch / "total.tar" + ": 1 Fehler (1 Stelle) · 0 Warnungen · 0 Hinweise\n"
+            "Die Prüfung hat 1 Fehler gefunden, die den Datenimport verhindern oder verfälschen können (siehe "
+            "Befunde). Wenden Sie sich mit dem Prüfbericht an den Hersteller der Kasse.\n");
   EXPECT_NE(test::ReadFile(scratch / "report.html").find("closing-unknown"), std::string::npos);
 }
 
@@ -88,8 +97,12 @@ TEST(CliCheckTest, AMergeChecksItsTotalFileAndWritesTheReportBesideIt) {
   test::WriteFile(again, test::ReadFile(input));
   auto result = RunCli("-o " + ShellQuote(out) + " " + ShellQuote(input) + " " + ShellQuote(again));
   EXPECT_EQ(result.exitCode, 0) << result.output;
-  EXPECT_NE(result.output.find("erfolgreich erstellt.\nPrüfung: "), std::string::npos) << result.output;
-  EXPECT_NE(result.output.find(" Hinweise; Prüfbericht " + out + ".pruefbericht.html\n"), std::string::npos)
+  EXPECT_NE(result.output.find("erfolgreich erstellt.\nPrüfung: 3 Fehler (7 Stellen) · 1 Warnung (15 Stellen) · 1 "
+                               "Hinweis (2 Stellen); Prüfbericht " + out + ".pruefbericht.html\n2 Kassenabschlüsse sind "
+                               "doppelt enthalten: Kasse K1, Z-Nr. 1 vom 02.01.2026 (in „a.tgz“ und „b.tgz“); "),
+            std::string::npos)
+      << result.output;
+  EXPECT_NE(result.output.find("Entfernen Sie die doppelt ausgewählte Datei aus der Auswahl"), std::string::npos)
       << result.output;
   std::string report = test::ReadFile(out + ".pruefbericht.html");
   for (const char* rule : {"regel-closing-doubled", "regel-input-twice", "regel-file-left-out"}) {

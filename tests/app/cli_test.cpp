@@ -102,7 +102,8 @@ TEST(CliRunTest, AFailedRunExitsWithOneAndNamesTheFile) {
   auto result = RunCli("--decimal-separator . --thousands-separator , -q -o " + ShellQuote(out) + " " +
                        ShellQuote(input));
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.output, "kombiva-cli: " + input + ": transactions_vat.csv: \"11,9000\" is an invalid float\n");
+  EXPECT_EQ(result.output,
+            "kombiva-cli: " + input + ": transactions_vat.csv, line 2: \"11,9000\" is an invalid float\n");
   EXPECT_FALSE(platform::FileExists(out));
 }
 

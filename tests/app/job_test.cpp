@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/failure_message.h"
 #include "app/job.h"
 #include "app/working_folders.h"
 #include "archive/stream.h"
@@ -14,7 +15,7 @@
 #include "base/error.h"
 #include "archive_test_util.h"
 #include "base/line_limit.h"
-#include "check/findings_text.h"
+#include "check/report/findings_text.h"
 #include "check/total_file_check.h"
 #include "export_builder.h"
 #include "platform/file_system.h"
@@ -433,7 +434,7 @@ class RunFailureTest : public RunTest {
       EXPECT_TRUE(WorkingFoldersGone());
       EXPECT_FALSE(platform::FileExists(output));
       lastFailure = failure;
-      return failure.what();
+      return FailureMessage(failure);
     }
     ADD_FAILURE() << "the run did not fail";
     return "";
@@ -459,14 +460,15 @@ TEST_F(RunFailureTest, EachFailureNamesItsFile) {
   std::string damaged = in + "damaged.tar";
   WriteExport(damaged, {{"businesscases.csv", kBusinessHeader + BusinessRecord(1)}}, true);
   WriteFile(damaged, ReadFile(damaged).substr(0, 520));  // cut inside the entry's data
-  EXPECT_EQ(RunExpectingFailure({good, damaged, DayExport(2)}, out), damaged + ": Stream read error");
+  EXPECT_EQ(RunExpectingFailure({good, damaged, DayExport(2)}, out),
+            damaged + ": businesscases.csv: Stream read error");
   EXPECT_EQ(LastFailureSays(), Says(FailureKind::InputDamaged, damaged, "businesscases.csv"));
 
   std::string badAmount = in + "amount.tgz";
   WriteExport(badAmount, {{"transactions_vat.csv", "Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;BON_ID;UST_SCHLUESSEL;BON_BRUTTO;"
                                                    "BON_NETTO;BON_UST\r\n\"K1\";\"t\";1;\"1\";1;abc;1.00;0.19\r\n"}});
   EXPECT_EQ(RunExpectingFailure({good, badAmount}, out),
-            badAmount + ": transactions_vat.csv: \"abc\" is an invalid float");
+            badAmount + ": transactions_vat.csv, line 2: \"abc\" is an invalid float");
   EXPECT_EQ(LastFailureSays(), Says(FailureKind::AmountNotANumber, badAmount, "transactions_vat.csv", 2));
 
   std::string missing = in + "missing.tgz";
@@ -480,6 +482,7 @@ TEST_F(RunFailureTest, EachFailureNamesItsFile) {
   EXPECT_EQ(LastFailureSays(), Says(FailureKind::InputDamaged, text));
 }
 
+// The file that can't be written is named, not the input being read.
 TEST_F(RunFailureTest, AnInputOutputErrorOfTheMergeIsShownNotSilent) {
   KOMBIVA_SKIP_UNLESS_READ_ONLY_REFUSED();
   Job& job = MakeJob();
@@ -491,7 +494,7 @@ TEST_F(RunFailureTest, AnInputOutputErrorOfTheMergeIsShownNotSilent) {
     job.RunJob({input}, out);
     FAIL() << "the run did not fail";
   } catch (const Error& failure) {
-    EXPECT_EQ(std::string(failure.what()), input + ": " + work + "result/businesscases.csv: Access denied");
+    EXPECT_EQ(FailureMessage(failure), work + "result/businesscases.csv: Access denied");
     EXPECT_EQ(failure.kind(), FailureKind::NotWritable);
     EXPECT_EQ(failure.subject().file, work + "result/businesscases.csv");
   }
@@ -612,8 +615,11 @@ TEST_F(RunTest, TheCheckWhileWritingFindsWhatTheCheckOfTheWrittenFileFinds) {
   Run(inputs, out);
   std::unique_ptr<PlacedTotalFile> placed = job->TakeTotalFileCheck();
   ASSERT_NE(placed, nullptr);
-  std::string json = check::FindingsAsJson(placed->checking().Result().findings);
-  EXPECT_EQ(json, check::FindingsAsJson(check::CheckTotalFile(out).findings));
+  auto asJson = [](const check::CheckResult& result) {
+    return check::FindingsAsJson(result.findings, check::DecideVerdict(result.findings, result.summary, {}));
+  };
+  std::string json = asJson(placed->checking().Result());
+  EXPECT_EQ(json, asJson(check::CheckTotalFile(out)));
   for (const char* rule : {"field-count", "closing-doubled", "max-length"}) {
     EXPECT_NE(json.find("\"rule\": \"" + std::string(rule) + "\""), std::string::npos) << rule;
   }
@@ -789,9 +795,10 @@ TEST_F(RunFailureTest, AFailedCopyOfTheTseTarFileNamesFileAndReason) {
       ADD_FAILURE() << "the run did not fail";
     } catch (const Error& failure) {
       const std::string separator(1, platform::kPathSeparator);
-      EXPECT_EQ(std::string(failure.what()), input + ": Unable to copy file \"" + work + "temp" + separator +
-                                                 "TSE_1.tar\" to \"" + work + "result" + separator +
-                                                 "TSE_1.tar\": " + test::OsText("Is a directory", 5));
+      EXPECT_EQ(FailureMessage(failure), "Unable to copy file \"" + work + "temp" + separator + "TSE_1.tar\" to \"" +
+                                             work + "result" + separator + "TSE_1.tar\": " +
+                                             test::OsText("Is a directory", 5));
+      EXPECT_EQ(failure.kind(), FailureKind::NotWritable);
     }
     EXPECT_TRUE(WorkingFoldersGone());
   }
@@ -841,12 +848,12 @@ TEST_F(RunTest, RunFindingsNoteWhatTheMergeAcceptsQuietly) {
     Run({first, DayExport(2), copy, empty}, out);
     std::string noted = NotedFindingsOf(*job, in);
     EXPECT_EQ(noted,
+              "error input-twice copy.tgz: Gleicher Inhalt wie " + first + "; seine Datensätze stehen doppelt in der Gesamtdatei\n"
               "note input-empty empty.tar: Die Eingabedatei enthält keine Dateien\n"
               "note file-left-out day1.tgz: notes.txt ausgelassen\n"
               "note file-left-out copy.tgz: notes.txt ausgelassen\n"
               "note several-tar-files day1.tgz: Mehrere TAR-Dateien: A.tar übernommen, b.tar nicht\n"
-              "note several-tar-files copy.tgz: Mehrere TAR-Dateien: A.tar übernommen, b.tar nicht\n"
-              "note input-twice copy.tgz: Gleicher Inhalt wie " + first + "; seine Datensätze stehen doppelt in der Gesamtdatei\n");
+              "note several-tar-files copy.tgz: Mehrere TAR-Dateien: A.tar übernommen, b.tar nicht\n");
   }
 }
 
@@ -917,9 +924,9 @@ TEST_F(RunTest, TheEdgesOfAnInputsArchiveAreMergedOrNoted) {
        "Datensätze fehlen in der Gesamtdatei\n"
        "note file-left-out in.tar: Ordner old_folder mit seinem Inhalt ausgelassen\n"},
       {"another archive behind the end marker", file("businesscases.csv", day1) + EndMarker() + file("lines.csv", "l") + EndMarker(),
-       day1, "warning data-after-end in.tar: Hinter der Endemarke stehen weitere TAR-Einträge; sie fehlen in der Gesamtdatei\n"},
+       day1, "warning data-after-end in.tar: Hinter der Endemarke stehen weitere TAR-Einträge; kein Leser liest sie\n"},
       {"bytes behind the end marker", file("businesscases.csv", day1) + EndMarker() + "rest",
-       day1, "note data-after-end in.tar: Hinter der Endemarke stehen weitere Daten; sie wurden nicht übernommen\n"},
+       day1, "note data-after-end in.tar: Hinter der Endemarke stehen weitere Daten; kein Leser liest sie\n"},
       {"a later entry of the same name",
        file("businesscases.csv", day1) + file("BUSINESSCASES.CSV", day2) + file("notes.txt", "a") + file("./notes.txt", "b") +
            EndMarker(),
@@ -978,7 +985,7 @@ TEST_F(RunFailureTest, EdgesThatWouldLoseRecordsFailTheRun) {
        Says(FailureKind::InputDamaged, input)},
       {"a line of transactions_vat.csv beyond the limit",
        file("transactions_vat.csv", vatHeader + longVatLine) + EndMarker(),
-       input + ": " + work + "temp" + platform::kPathSeparator + "transactions_vat.csv, line 2: line longer than 16 MiB",
+       input + ": transactions_vat.csv, line 2: line longer than 16 MiB",
        Says(FailureKind::LineTooLong, input, "transactions_vat.csv", 2)},
   };
   for (size_t held : kHeldBothWays) {

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "app/placed_total_file.h"
-#include "check/html_report.h"
+#include "check/report/html_writer.h"
+#include "check/report/pruefbericht.h"
 #include "platform/file_system.h"
 #include "support/test_support.h"
 
@@ -30,7 +31,7 @@ TEST(RemoveKombivasReportTest, RemovesOnlyAReportThatCarriesKombivasMarkInItsHea
     bool removed;
   };
   const std::vector<Case> cases{
-      {"one Kombiva writes", check::HtmlReport(check::CheckResult{}, {"t.tar", "", nullptr}), true},
+      {"one Kombiva writes", check::report::HtmlOf(check::Pruefbericht({}, {}, {"t.tar", "", nullptr})), true},
       {"Kombiva's", "<html><head><style>" + std::string(100000, ' ') + "</style>" + kMark + "</head>", true},
       {"the mark quoted in the body", "<html><head></head><body>" + kMark + "</body>", false},
       {"someone else's", "<html><head><meta name=\"generator\" content=\"Other\"></head>", false},

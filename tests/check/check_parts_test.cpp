@@ -3,17 +3,18 @@
 #include <set>
 
 #include "archive/stream.h"
-#include "check/builtin_index.h"
-#include "check/closing_ledger.h"
-#include "check/csv_fields.h"
-#include "check/findings_text.h"
-#include "check/german_text.h"
-#include "check/html_report.h"
-#include "check/number_text.h"
-#include "check/receipt_book.h"
+#include "check/rules/field_rules.h"
+#include "check/rules/receipt_book.h"
+#include "check/tables/builtin_index.h"
+#include "check/tables/csv_fields.h"
+#include "check/tables/number_text.h"
 #include "check/table_checker.h"
 #include "check/total_file_check.h"
+#include "check/report/findings_text.h"
 #include "check/total_file_report.h"
+#include "check/verdict/german_text.h"
+#include "check/verdict/input_facts.h"
+#include "check/verdict/verdict_text.h"
 #include "crafted_total.h"
 #include "support/test_support.h"
 
@@ -81,6 +82,33 @@ TEST(CsvFieldsTest, SplitsOutsideTheEncapsulatorOnly) {
   EXPECT_EQ(fields[0].CharacterCount('"'), 3u);
 }
 
+// Fields of every length up to 49 bytes, plain, quoted around a delimiter
+// and quoted around a doubled encapsulator, one behind the other: texts
+// short and long enough to be searched in either way, bytes of note at
+// every place of an eight- or sixteen-byte word.
+TEST(CsvFieldsTest, SplitsLongLinesWhereverTheirBytesOfNoteFall) {
+  std::string line;
+  std::vector<std::string> values;
+  for (size_t n = 0; n <= 49; ++n) {
+    std::string half(n / 2, 'x');
+    std::string rest(n - n / 2, 'y');
+    if (n > 0) line += ';';
+    switch (n % 3) {
+      case 0: values.push_back(half + rest); line += half + rest; break;
+      case 1: values.push_back(half + ";" + rest); line += "\"" + half + ";" + rest + "\""; break;
+      case 2: values.push_back(half + "\"" + rest); line += "\"" + half + "\"\"" + rest + "\""; break;
+    }
+  }
+  // The last text closed, or left open to the end of the line: the same.
+  for (size_t cut : {line.size(), line.size() - 1}) {
+    std::vector<CsvField> fields;
+    SplitRecord(std::string_view(line).substr(0, cut), ';', '"', fields);
+    std::vector<std::string> split;
+    for (const auto& field : fields) split.push_back(field.Value('"'));
+    EXPECT_EQ(split, values) << cut;
+  }
+}
+
 TEST(CsvFieldsTest, FindsBytesThatAreNotUtf8) {
   const std::pair<std::string, size_t> cases[] = {
       {"Köln €", std::string::npos}, {"K\xF6ln", 1},        {"ab\xC3", 2},         {"\xC0\xAF", 0},
@@ -132,49 +160,26 @@ TEST(ReceiptBookTest, FindsEveryEntryItHolds) {
   EXPECT_EQ(book.Find(ReceiptBook::Fingerprint("30000")), nullptr);
 }
 
-// A file comes in pieces as its TAR entry is read; its line ends are found
-// wherever the pieces are cut, a CR LF split between two included.
-TEST(TableCheckerTest, LineEndsAreFoundWhereverThePiecesAreCut) {
-  const IndexTable& table = *FindIndexTable("vat.csv");
-  std::string content;
-  for (const auto& column : table.columns) content += (content.empty() ? "" : ";") + std::string(column.name);
-  content += "\r\na\nb\rc\r\n\r\nd";
-  const std::vector<std::string> expected{"2: Zeile endet mit LF allein", "3: Zeile endet mit CR allein",
-                                          "6: Zeile endet ohne Zeilenende"};
-  for (size_t piece = 1; piece <= content.size(); ++piece) {
-    Findings findings;
-    ClosingLedger ledger(findings);
-    TableChecker checker(table, ledger, findings);
-    for (size_t at = 0; at < content.size(); at += piece) checker.Consume(std::string_view(content).substr(at, piece));
-    checker.Finish();
-    std::vector<std::string> ends;
-    for (const auto* group : findings.Groups()) {
-      if (group->rule != RuleId::RecordEnd) continue;
-      for (const auto& place : group->places) ends.push_back(std::to_string(place.line) + ": " + place.text);
-    }
-    EXPECT_EQ(ends, expected) << "pieces of " << piece;
-  }
-}
-
-// A rule whose cases weigh differently: each case is counted, grouped and
-// shown at its own severity, the rule's where it says none.
-TEST(FindingsTest, AFindingOfItsOwnSeverityIsCountedGroupedAndShownAtIt) {
+// A rule whose cases weigh differently: each case is its row of the rule
+// table, counted, grouped and shown at that row's severity under the rule's
+// one name.
+TEST(FindingsTest, ACaseOfARuleIsCountedGroupedAndShownAtItsOwnSeverity) {
   Findings findings;
-  findings.Add({RuleId::FileLeftOut, "a.tgz", 0, 0, "notes.txt ausgelassen"});
-  findings.Add({RuleId::FileLeftOut, "a.tgz", 0, 0, "sub/lines.csv ausgelassen", Severity::Warning});
-  findings.Add({RuleId::FileLeftOut, "b.tgz", 0, 0, "x ausgelassen", Severity::Note});
+  findings.Add(FindingOf({InputFact::Kind::FileLeftOut, "a.tgz", "notes.txt"}));
+  findings.Add(FindingOf({InputFact::Kind::ExportFileInFolder, "a.tgz", "sub/lines.csv"}));
+  findings.Add(FindingOf({InputFact::Kind::FileLeftOut, "b.tgz", "x"}));
   findings.Add({RuleId::TableMissing, "vat.csv", 0, 0, "fehlt"});
   EXPECT_EQ(findings.Count(Severity::Warning), 2);
   EXPECT_EQ(findings.Count(Severity::Note), 2);
   EXPECT_EQ(FindingsAsText(findings),
             "Warnung [table-missing] Tabelle der index.xml fehlt: 1\n"
             "  vat.csv: fehlt\n"
-            "Warnung [file-left-out] Datei gehört nicht zum Export und wurde ausgelassen: 1\n"
-            "  a.tgz: sub/lines.csv ausgelassen\n"
+            "Warnung [file-left-out] Exportdatei in einem Ordner ausgelassen, ihre Datensätze fehlen: 1\n"
+            "  a.tgz: sub/lines.csv ausgelassen: liegt in einem Ordner; seine Datensätze fehlen in der Gesamtdatei\n"
             "Hinweis [file-left-out] Datei gehört nicht zum Export und wurde ausgelassen: 2\n"
             "  a.tgz: notes.txt ausgelassen\n"
             "  b.tgz: x ausgelassen\n");
-  std::string json = FindingsAsJson(findings);
+  std::string json = FindingsAsJson(findings, DecideVerdict(findings, {}, {}));
   EXPECT_NE(json.find("{\"rule\": \"file-left-out\", \"severity\": \"warning\", \"count\": 1}"), std::string::npos);
   EXPECT_NE(json.find("{\"rule\": \"file-left-out\", \"severity\": \"note\", \"count\": 2}"), std::string::npos);
 
@@ -198,23 +203,28 @@ class ReportTest : public ::testing::Test {
   CheckResult result;
 };
 
-TEST_F(ReportTest, JsonListsCountsAndPlaces) {
+TEST_F(ReportTest, JsonListsVerdictCountsAndPlaces) {
   test::ScratchFolder scratch;
-  test::WriteFile(scratch / "findings.json", FindingsAsJson(result.findings));
+  test::WriteFile(scratch / "findings.json",
+                  FindingsAsJson(result.findings, DecideVerdict(result.findings, result.summary, {})));
   auto read = test::RunCommand(
       "python3 -c 'import json,sys; d=json.load(open(sys.argv[1])); "
-      "print(d[\"errors\"], d[\"warnings\"], d[\"notes\"], [(r[\"rule\"], r[\"count\"]) for r in d[\"rules\"]]); "
+      "print(d[\"state\"], d[\"errors\"], d[\"warnings\"], d[\"notes\"], d[\"kinds\"], d[\"closingProblems\"]); "
+      "print([(r[\"rule\"], r[\"count\"]) for r in d[\"rules\"]]); "
       "print(*[(f[\"rule\"], f[\"severity\"], f[\"file\"], f[\"line\"], f[\"column\"]) for f in d[\"findings\"]])' " +
       test::ShellQuote(scratch / "findings.json"));
   EXPECT_EQ(read.output,
-            "1 1 0 [('closing-doubled', 1), ('table-undeclared', 1)]\n"
+            "problems 1 1 0 {'errors': 1, 'warnings': 1, 'notes': 0} [{'kind': 'doubled', 'register': 'K1', 'number': "
+            "'1', 'count': 1, 'days': ['2026-01-02'], 'inputs': []}]\n"
+            "[('closing-doubled', 1), ('table-undeclared', 1)]\n"
             "('closing-doubled', 'error', 'cashpointclosing.csv', 4, 3) ('table-undeclared', 'warning', 'notes.csv', 0, 0)\n");
 }
 
 // Runs the structure check on the report of `result`; its output on failure.
 std::string ReportProblems(const CheckResult& result, const Provenance* provenance, const std::string& arguments) {
   test::ScratchFolder scratch;
-  WriteReport(result, scratch / "Gesamtdatei.tar", scratch / "report.html", provenance);
+  Verdict verdict = DecideVerdict(result.findings, result.summary, provenance ? *provenance : Provenance{});
+  WriteReport(result, verdict, scratch / "Gesamtdatei.tar", scratch / "report.html", provenance);
   auto checked = test::RunCommand("python3 " + test::ShellQuote(test::SourceFolder() + "tests/check/report_structure.py") +
                                   " " + test::ShellQuote(scratch / "report.html") + " " + arguments);
   return checked.exitCode == 0 ? "" : checked.output + "(exit " + std::to_string(checked.exitCode) + ")";
@@ -295,10 +305,10 @@ TEST(ReusedNumberReportTest, HtmlPageNamesBothClosingsOfTheZNumberAndWhatToDo) {
   CheckResult result = CheckTotalArchive(stream, "Gesamtdatei.tar");
   EXPECT_EQ(ReportProblems(result, nullptr,
                            "'02.01.2026 bis 04.01.2026' regel-closing-number-reused"
-                           " --text 'Eine Z-Nr. ist zweimal vergeben: Kasse K1, Z-Nr. 2 (Abschlüsse vom 03.01.2026"
+                           " --text 'Eine Z-Nr. ist mehrfach vergeben: Kasse K1, Z-Nr. 2 (Abschlüsse vom 03.01.2026"
                            " und vom 04.01.2026). Klären Sie mit dem Hersteller der Kasse'"
-                           " --text '03.01.2026 2 1 1,00 € Z-Nr. zweimal vergeben 04.01.2026 2 1 1,00 € Z-Nr."
-                           " zweimal vergeben Summe 3 3,00 €'"),
+                           " --text '03.01.2026 2 1 1,00 € Z-Nr. mehrfach vergeben 04.01.2026 2 1 1,00 € Z-Nr."
+                           " mehrfach vergeben Summe 3 3,00 €'"),
             "");
 }
 
@@ -320,15 +330,18 @@ TEST(GermanTextTest, AmountsDatesAndCountsReadTheSameEverywhere) {
       {"2026-1-15", "2026-1-15"},   {"", ""},
   };
   for (const auto& c : dates) EXPECT_EQ(GermanDate(c.iso), c.text) << c.iso;
-  EXPECT_EQ(Counted(1, "Warnung", "Warnungen"), "1 Warnung");
-  EXPECT_EQ(Counted(0, "Warnung", "Warnungen"), "0 Warnungen");
-  EXPECT_EQ(Counted(1500, "Stelle", "Stellen"), "1.500 Stellen");
+  EXPECT_EQ(Counted(1, words::kWarning), "1 Warnung");
+  EXPECT_EQ(Counted(0, words::kWarning), "0 Warnungen");
+  EXPECT_EQ(Counted(1500, words::kPlace), "1.500 Stellen");
+  EXPECT_EQ(Counted(1, words::kClosingsMissing), "Es fehlt ein Kassenabschluss");
+  EXPECT_EQ(Counted(3, words::kClosingsMissing), "Es fehlen 3 Kassenabschlüsse");
+  EXPECT_EQ(Singular(words::kNote), "Hinweis");
 }
 
 // The register that writes the whole certificate into TSE_ZERTIFIKAT_I:
-// one kind of warning with its sentence, counted apart from other long
-// texts, and still max-length for scripts.
-TEST(CertificateHabitTest, IsOneWarningWithItsCauseAndStaysMaxLengthInTheJson) {
+// one kind of note with its sentence, counted apart from other long texts,
+// which stay warnings, and still max-length for scripts.
+TEST(CertificateHabitTest, IsOneNoteWithItsCauseAndStaysMaxLengthInTheJson) {
   auto certificate = [](size_t length, const char* second) {
     return test::CraftedTotal::Overrides{{"TSE_ZERTIFIKAT_I", "\"" + std::string(length, 'A') + "\""},
                                    {"TSE_ZERTIFIKAT_II", second}};
@@ -337,16 +350,21 @@ TEST(CertificateHabitTest, IsOneWarningWithItsCauseAndStaysMaxLengthInTheJson) {
     MemoryStream stream(total.TarBytes());
     return CheckTotalArchive(stream, "Gesamtdatei.tar").findings;
   };
+  auto counts = [](const Findings& findings) { return CountsText(DecideVerdict(findings, {}, {})); };
   test::CraftedTotal habit;
   std::string header = habit.files["tse.csv"].substr(0, habit.files["tse.csv"].find("\r\n") + 2);
   habit.files["tse.csv"] = header + test::CraftedTotal::Record("tse.csv", 1, certificate(1500, "")) + "\r\n" +
                            test::CraftedTotal::Record("tse.csv", 2, certificate(2000, "")) + "\r\n";
   Findings findings = check(habit);
-  EXPECT_EQ(BannerText(findings), "0 Fehler · 1 Warnung (2 Stellen) · 0 Hinweise");
+  EXPECT_EQ(counts(findings), "0 Fehler · 0 Warnungen · 1 Hinweis (2 Stellen)");
   ASSERT_EQ(findings.Groups().size(), 1u);
-  EXPECT_EQ(findings.Groups()[0]->cause, kWholeCertificateCause);
-  std::string json = FindingsAsJson(findings);
-  EXPECT_NE(json.find("\"rules\": [\n    {\"rule\": \"max-length\", \"severity\": \"warning\", \"count\": 2}\n  ]"),
+  EXPECT_EQ(findings.Groups()[0]->rule, RuleId::WholeCertificate);
+  std::string json = FindingsAsJson(findings, DecideVerdict(findings, {}, {}));
+  EXPECT_NE(json.find("\"rules\": [\n    {\"rule\": \"max-length\", \"severity\": \"note\", \"count\": 2}\n  ]"),
+            std::string::npos)
+      << json;
+  EXPECT_NE(json.find("\"cause\": \"Die Kasse schreibt das ganze TSE-Zertifikat in TSE_ZERTIFIKAT_I; Kombiva übernimmt "
+                      "es unverändert.\"}"),
             std::string::npos)
       << json;
 
@@ -355,9 +373,9 @@ TEST(CertificateHabitTest, IsOneWarningWithItsCauseAndStaysMaxLengthInTheJson) {
   other.files["tse.csv"] = header + test::CraftedTotal::Record("tse.csv", 1, certificate(2001, "")) + "\r\n" +
                            test::CraftedTotal::Record("tse.csv", 2, certificate(1500, "\"B\"")) + "\r\n";
   findings = check(other);
-  EXPECT_EQ(BannerText(findings), "0 Fehler · 1 Warnung (2 Stellen) · 0 Hinweise");
+  EXPECT_EQ(counts(findings), "0 Fehler · 1 Warnung (2 Stellen) · 0 Hinweise");
   ASSERT_EQ(findings.Groups().size(), 1u);
-  EXPECT_TRUE(findings.Groups()[0]->cause.empty());
+  EXPECT_EQ(findings.Groups()[0]->rule, RuleId::MaxLength);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include "archive/stream.h"
 #include "base/error.h"
 #include "check/check_while_writing.h"
-#include "check/findings_text.h"
+#include "check/report/findings_text.h"
 #include "crafted_total.h"
 #include "platform/replacement_file.h"
 #include "support/test_support.h"
@@ -17,9 +17,13 @@ using check::CheckWhileWriting;
 using test::CraftedTotal;
 using test::ScratchFolder;
 
+std::string Json(const check::CheckResult& result) {
+  return check::FindingsAsJson(result.findings, check::DecideVerdict(result.findings, result.summary, {}));
+}
+
 std::string JsonOfFileCheck(const std::string& tar) {
   MemoryStream stream(tar);
-  return check::FindingsAsJson(check::CheckTotalArchive(stream, "Gesamtdatei.tar").findings);
+  return Json(check::CheckTotalArchive(stream, "Gesamtdatei.tar"));
 }
 
 // Larger than the pieces the check reads, with findings of several rules (a
@@ -62,7 +66,7 @@ TEST(CheckWhileWritingTest, FindsWhatTheCheckOfTheWrittenFileFindsWhateverThePie
   for (size_t piece : {size_t{1} << 20, size_t{512}, size_t{100003}}) {
     CheckWhileWriting checking("Gesamtdatei.tar");
     WriteAsTheMergeDoes(checking, folder / "Gesamtdatei.tar", tar, piece);
-    EXPECT_EQ(check::FindingsAsJson(checking.Result().findings), expected) << "pieces of " << piece;
+    EXPECT_EQ(Json(checking.Result()), expected) << "pieces of " << piece;
     EXPECT_EQ(test::ReadFile(folder / "Gesamtdatei.tar"), tar);
   }
 }
@@ -78,7 +82,7 @@ TEST(CheckWhileWritingTest, ACheckThatFailsSaysWhyAndTheWritingGoesOn) {
     ADD_FAILURE() << "no failure";
   } catch (const Error& error) {
     EXPECT_EQ(std::string(error.what()), "Gesamtdatei.tar: not a TAR file");
-    EXPECT_EQ(dynamic_cast<const WrittenFileChanged*>(&error), nullptr);
+    EXPECT_NE(error.kind(), FailureKind::WrittenFileChanged);
   }
 }
 

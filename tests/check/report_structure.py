@@ -1,5 +1,6 @@
 """Checks the structure of a Prüfbericht with Python's HTML parser: a
-well-nested, self-contained German page with the verdict, the period, the
+well-nested, self-contained German page that carries Kombiva's mark (the
+generator meta tag "Kombiva VERSION" in its head), with the verdict, the period, the
 closings by day, the registers, one section per kind of finding that fired
 (SECTION: "regel-" and the rule's id, as the JSON names it) and, after a
 merge, the inputs, in this order; headings in German words only, never a
@@ -20,7 +21,7 @@ class Report(HTMLParser):
     def __init__(self):
         super().__init__(convert_charrefs=True)
         self.stack, self.problems, self.sections, self.texts = [], [], [], {}
-        self.doctype, self.lang, self.charset = None, None, None
+        self.doctype, self.lang, self.charset, self.generator = None, None, None, None
         self.current = None
         self.all_text = []
 
@@ -33,6 +34,8 @@ class Report(HTMLParser):
             self.lang = attrs.get("lang")
         if tag == "meta" and "charset" in attrs:
             self.charset = attrs["charset"].lower()
+        if tag == "meta" and attrs.get("name") == "generator" and self.stack == ["html", "head"]:
+            self.generator = attrs.get("content")
         if tag == "script" or "src" in attrs or (tag == "link" and "href" in attrs):
             self.problems.append(f"not self-contained: <{tag} {attrs}>")
         if tag == "section":
@@ -72,6 +75,8 @@ def main():
         problems.append(f"doctype {report.doctype}")
     if report.lang != "de" or report.charset != "utf-8":
         problems.append(f"lang {report.lang}, charset {report.charset}")
+    if not re.fullmatch(r"Kombiva \d+\.\d+\.\d+", report.generator or ""):
+        problems.append(f"generator {report.generator!r}")
     if "".join(report.texts.get("h1", [])) != "Prüfbericht":
         problems.append(f"h1 {report.texts.get('h1')}")
     expected = ["ergebnis", "zeitraum", "abschluesse", "kassen", "befunde"] + args.sections

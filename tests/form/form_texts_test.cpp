@@ -1,13 +1,16 @@
 // The texts the form makes: the proposed output name, the shortened status
-// line, the failure shown in the error box, the closings and the question
-// after a check, the status with its outcome, and the boxes when the check
-// fails or its report cannot be opened.
+// line, the failure shown in the error box, and the boxes when the check
+// fails or its report cannot be opened. The verdict's box and status line
+// are the verdict's sentences (tests/check/verdict_test.cpp,
+// verdict_everywhere_test.cpp).
 #include <gtest/gtest.h>
 
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "app/failure_message.h"
 #include "app/form/check_texts.h"
 #include "app/form/failure_headline.h"
 #include "app/form/failure_text.h"
@@ -68,97 +71,6 @@ TEST(ShortenedStatus, PathLosesTheEndOfItsFoldersToFit) {
   }
 }
 
-using check::ClosingProblem;
-using Kind = ClosingProblem::Kind;
-
-check::CheckOutcome Outcome(int64_t errors, int64_t warnings, int64_t closingErrors = 0) {
-  check::CheckOutcome outcome;
-  outcome.errors = errors;
-  outcome.warnings = warnings;
-  outcome.closingErrors = closingErrors;
-  return outcome;
-}
-
-TEST(ReportQuestion, CountsInSingularForOne) {
-  struct Case {
-    int64_t errors, warnings;
-    std::string counts;
-  };
-  for (const Case& c : {Case{3, 12, "3 Fehler und 12 Warnungen"}, Case{1, 1, "1 Fehler und 1 Warnung"},
-                        Case{2, 0, "2 Fehler und 0 Warnungen"}}) {
-    EXPECT_EQ(ReportQuestion(Outcome(c.errors, c.warnings), {}),
-              "Die Prüfung der Gesamtdatei hat " + c.counts + " gefunden.\nMöchten Sie den Prüfbericht öffnen?");
-  }
-}
-
-ClosingProblem Missing(std::string first, std::string last) {
-  return {Kind::Missing, "KASSE01", std::move(first), std::move(last), {"2026-01-14", "2026-01-16"}, {}};
-}
-
-TEST(ClosingProblemText, OneSentencePerClosingWithGermanDates) {
-  const std::pair<ClosingProblem, std::string> cases[] = {
-      {Missing("14", "14"),
-       "Es fehlt ein Kassenabschluss: Kasse KASSE01, Z-Nr. 14 (zwischen den Abschlüssen vom 14.01.2026 und vom "
-       "16.01.2026)."},
-      {Missing("14", "16"),
-       "Es fehlen 3 Kassenabschlüsse: Kasse KASSE01, Z-Nr. 14 bis 16 (zwischen den Abschlüssen vom 14.01.2026 und "
-       "vom 16.01.2026)."},
-      {{Kind::Doubled, "KASSE01", "9", {}, {"2026-01-10"}, {"A.tgz", "A - Kopie.tgz"}},
-       "Ein Kassenabschluss ist doppelt enthalten: Kasse KASSE01, Z-Nr. 9 vom 10.01.2026 (in „A.tgz“ und „A - "
-       "Kopie.tgz“)."},
-      {{Kind::Doubled, "KASSE01", "9", {}, {"2026-01-10"}, {"A.tgz", "B.tgz", "C.tgz"}},
-       "Ein Kassenabschluss ist doppelt enthalten: Kasse KASSE01, Z-Nr. 9 vom 10.01.2026 (in „A.tgz“, „B.tgz“ und "
-       "„C.tgz“)."},
-      // A total file checked on its own: no inputs to name.
-      {{Kind::Doubled, "KASSE01", "9", {}, {"2026-01-10"}, {}},
-       "Ein Kassenabschluss ist doppelt enthalten: Kasse KASSE01, Z-Nr. 9 vom 10.01.2026."},
-      {{Kind::Reused, "KASSE01", "9", {}, {"2026-01-10", "2026-01-12"}, {}},
-       "Eine Z-Nr. ist zweimal vergeben: Kasse KASSE01, Z-Nr. 9 (Abschlüsse vom 10.01.2026 und vom 12.01.2026)."},
-      {{Kind::Reused, "KASSE01", "9", {}, {"2026-01-10", "2026-01-12", "10.1.26"}, {}},
-       "Eine Z-Nr. ist 3-mal vergeben: Kasse KASSE01, Z-Nr. 9 (Abschlüsse vom 10.01.2026, vom 12.01.2026 und vom "
-       "10.1.26)."},
-  };
-  for (const auto& [problem, text] : cases) EXPECT_EQ(ClosingProblemText(problem), text);
-}
-
-TEST(ReportQuestion, FiveClosingsThenHowManyMore) {
-  std::vector<ClosingProblem> problems;
-  for (int number = 1; number <= 7; ++number) problems.push_back(Missing(std::to_string(number), std::to_string(number)));
-  const std::string line = "Es fehlt ein Kassenabschluss: Kasse KASSE01, Z-Nr. ";
-  const std::string days = " (zwischen den Abschlüssen vom 14.01.2026 und vom 16.01.2026).\n";
-  EXPECT_EQ(ReportQuestion(Outcome(0, 28), problems),
-            line + "1" + days + line + "2" + days + line + "3" + days + line + "4" + days + line + "5" + days +
-                "… und 2 weitere (siehe Prüfbericht).\n\n"
-                "Die Prüfung der Gesamtdatei hat 0 Fehler und 28 Warnungen gefunden.\n"
-                "Möchten Sie den Prüfbericht öffnen?");
-}
-
-// The closings' own errors (doubled, Z-Nr. given twice) are counted as
-// closings, not again as errors; warnings alone are no finding.
-TEST(StatusWithCheck, CountsEachKindInSingularOrPlural) {
-  const std::string run = "Datei /pruefung/Gesamt.tar erfolgreich erstellt.";
-  const ClosingProblem doubled{Kind::Doubled, "K1", "9", {}, {"2026-01-10"}, {}};
-  const ClosingProblem reused{Kind::Reused, "K1", "9", {}, {"2026-01-10", "2026-01-12"}, {}};
-  struct Case {
-    check::CheckOutcome outcome;
-    std::vector<ClosingProblem> problems;
-    std::string suffix;
-  };
-  const Case cases[] = {
-      {Outcome(0, 346), {}, "Prüfung ohne Befund."},
-      {Outcome(1, 0), {Missing("14", "14")}, "Prüfung: 1 Kassenabschluss fehlt, 1 Fehler (siehe Prüfbericht)."},
-      {Outcome(0, 0), {Missing("14", "16"), Missing("20", "20")},
-       "Prüfung: 4 Kassenabschlüsse fehlen (siehe Prüfbericht)."},
-      {Outcome(1, 0, 1), {doubled}, "Prüfung: 1 Kassenabschluss doppelt (siehe Prüfbericht)."},
-      {Outcome(5, 0, 2), {doubled, doubled}, "Prüfung: 2 Kassenabschlüsse doppelt, 3 Fehler (siehe Prüfbericht)."},
-      {Outcome(1, 0, 1), {reused}, "Prüfung: 1 Z-Nr. doppelt vergeben (siehe Prüfbericht)."},
-      {Outcome(2, 0), {}, "Prüfung: 2 Fehler (siehe Prüfbericht)."},
-      {Outcome(2, 0, 2), {Missing("3", "3"), doubled, reused},
-       "Prüfung: 1 Kassenabschluss fehlt, 1 Kassenabschluss doppelt, 1 Z-Nr. doppelt vergeben (siehe Prüfbericht)."},
-  };
-  for (const Case& c : cases) EXPECT_EQ(StatusWithCheck(run, c.outcome, c.problems), run + " " + c.suffix);
-}
-
 TEST(FailureHeadline, EachKindInTheUsersWordsNamingWhatItConcerns) {
   struct Case {
     FailureKind kind;
@@ -196,6 +108,12 @@ TEST(FailureHeadline, EachKindInTheUsersWordsNamingWhatItConcerns) {
        {"/kassen/a.tgz", "tse.csv", 7},
        "Eine Zeile in „tse.csv“ aus „a.tgz“ ist länger als 16 MB."},
       {FailureKind::OutOfMemory, {"/kassen/a.tgz"}, "Der Arbeitsspeicher reicht nicht aus."},
+      {FailureKind::PathIsLink,
+       {"/pruefung/Gesamt.tar.pruefbericht.html"},
+       "„Gesamt.tar.pruefbericht.html“ ist eine Verknüpfung; Kombiva ersetzt sie nicht und schreibt nicht hindurch."},
+      {FailureKind::WrittenFileChanged,
+       {"/pruefung/Gesamt.tar"},
+       "Ein anderes Programm hat „Gesamt.tar“ verändert oder ersetzt, während Kombiva die Datei schrieb und prüfte."},
       {FailureKind::Other, {"/kassen/a.tgz"}, "Die Verarbeitung ist fehlgeschlagen."},
       // without the file it names, any kind falls back to the general headline
       {FailureKind::InputUnreadable, {}, "Die Verarbeitung ist fehlgeschlagen."},
@@ -204,6 +122,8 @@ TEST(FailureHeadline, EachKindInTheUsersWordsNamingWhatItConcerns) {
       {FailureKind::AmountNotANumber, {}, "Die Verarbeitung ist fehlgeschlagen."},
       {FailureKind::WorkingFolderRefused, {}, "Die Verarbeitung ist fehlgeschlagen."},
       {FailureKind::LineTooLong, {}, "Die Verarbeitung ist fehlgeschlagen."},
+      {FailureKind::PathIsLink, {}, "Die Verarbeitung ist fehlgeschlagen."},
+      {FailureKind::WrittenFileChanged, {}, "Die Verarbeitung ist fehlgeschlagen."},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FailureHeadline(c.kind, c.subject), c.headline) << c.subject.file;
@@ -212,34 +132,66 @@ TEST(FailureHeadline, EachKindInTheUsersWordsNamingWhatItConcerns) {
   EXPECT_EQ(FailureHeadline(std::bad_alloc()), "Die Verarbeitung ist fehlgeschlagen.");
 }
 
-// The headline, then the system's text as it stands. Told by the failure's
-// kind: a message that merely reads like an amount's gets no line about
-// separators.
+// The headline, then the failure's message. Told by the failure's kind: a
+// message that merely reads like an amount's gets no line about separators.
 TEST(FailureText, HeadlineThenTheMessageAndForAnAmountTheSeparatorsInUse) {
-  const std::string text = "/kassen/a.tgz: lines.csv: \"2,90\" is an invalid float";
-  const AmountNotANumber amount(text, {"/kassen/a.tgz", "lines.csv", 3});
+  const AmountNotANumber amount("\"2,90\" is an invalid float", {"/kassen/a.tgz", "lines.csv", 3},
+                                ReasonNames::Nothing);
   const std::string headline = "Ein Betrag in „lines.csv“ (Zeile 3) aus „a.tgz“ ist keine Zahl.\n\n";
+  const std::string message = "/kassen/a.tgz: lines.csv, line 3: \"2,90\" is an invalid float";
   EXPECT_EQ(FailureText(amount, {'.', ','}),
-            headline + text +
+            headline + message +
                 "\nKombiva liest Beträge nach den Regionaleinstellungen mit dem Dezimaltrennzeichen „.“ und mit dem "
                 "Tausendertrennzeichen „,“; die Beträge des Exports müssen dieselben Trennzeichen verwenden.");
   EXPECT_EQ(FailureText(amount, {',', '\0'}),
-            headline + text +
+            headline + message +
                 "\nKombiva liest Beträge nach den Regionaleinstellungen mit dem Dezimaltrennzeichen „,“ und ohne "
                 "Tausendertrennzeichen; die Beträge des Exports müssen dieselben Trennzeichen verwenden.");
   const Error other("/kassen/a.tgz: unexpected end of the archive");
   EXPECT_EQ(FailureText(other, {'.', ','}), "Die Verarbeitung ist fehlgeschlagen.\n\n" + std::string(other.what()));
-  const Error lookalike(text, FailureKind::InputDamaged, {"/kassen/a.tgz"});
+  const Error lookalike(message, FailureKind::InputDamaged, {"/kassen/a.tgz"});
   EXPECT_EQ(FailureText(lookalike, {'.', ','}),
-            "„a.tgz“ ist keine TGZ- oder TAR-Datei oder ist beschädigt.\n\n" + text);
+            "„a.tgz“ ist keine TGZ- oder TAR-Datei oder ist beschädigt.\n\n" + message);
+}
+
+// The English message names the subject once: in front of a reason that
+// names nothing, not again before one that names it.
+TEST(FailureMessage, PutsTheSubjectInFrontOfAReasonThatDoesntNameIt) {
+  struct Case {
+    Error failure;
+    std::string within;  // the input the run worked on, if any
+    std::string message;
+  };
+  const auto nothing = ReasonNames::Nothing;
+  const std::vector<Case> cases = {
+      {Error("Stream read error", FailureKind::InputDamaged, {"/k/a.tgz", "lines.csv"}, nothing), "",
+       "/k/a.tgz: lines.csv: Stream read error"},
+      {Error("line longer than 16 MiB", FailureKind::LineTooLong, {"tse.csv", "", 3}, nothing), "",
+       "tse.csv, line 3: line longer than 16 MiB"},
+      {Error("\"x\" is an invalid float", FailureKind::AmountNotANumber, {"", "lines.csv", 3}, nothing), "/k/a.tgz",
+       "/k/a.tgz: lines.csv, line 3: \"x\" is an invalid float"},
+      {Error("Access denied", FailureKind::InputUnreadable, {"/w/temp/x.csv"}, nothing), "/k/a.tgz",
+       "/k/a.tgz: /w/temp/x.csv: Access denied"},
+      {Error("Out of memory", FailureKind::OutOfMemory, {}, nothing), "", "Out of memory"},
+      {Error("Could not open gzip compressed file /k/a.tgz.", FailureKind::InputUnreadable, {"/k/a.tgz"}), "/k/a.tgz",
+       "Could not open gzip compressed file /k/a.tgz."},
+      {Error("Unable to open file \"/w/temp/x.csv\": Access denied", FailureKind::InputUnreadable, {"/w/temp/x.csv"}),
+       "/k/a.tgz", "/k/a.tgz: Unable to open file \"/w/temp/x.csv\": Access denied"},
+      {Error("Unable to add file \"x.csv\": a TAR entry holds less than 8 GiB."), "/k/G.tar",
+       "/k/G.tar: Unable to add file \"x.csv\": a TAR entry holds less than 8 GiB."},
+  };
+  for (Case c : cases) {
+    if (!c.within.empty()) c.failure.Within(c.within);
+    EXPECT_EQ(FailureMessage(c.failure), c.message);
+  }
+  EXPECT_EQ(FailureMessage(std::runtime_error("no Error")), "no Error");
 }
 
 TEST(CheckTexts, FailedCheckAndReportThatCantBeOpened) {
-  const NotWritable refused("/pruefung/G.tar.pruefbericht.html: Access denied", {"/pruefung/G.tar.pruefbericht.html"});
-  EXPECT_EQ(CheckFailureText("/pruefung/G.tar.pruefbericht.html", refused),
+  const NotWritable refused("Access denied", {"/pruefung/G.tar.pruefbericht.html"}, ReasonNames::Nothing);
+  EXPECT_EQ(CheckFailureText(refused),
             "Kombiva darf in „/pruefung“ nicht schreiben.\n\nDie Gesamtdatei wurde erstellt, aber ihr Prüfbericht "
-            "/pruefung/G.tar.pruefbericht.html konnte nicht geschrieben werden:\n"
-            "/pruefung/G.tar.pruefbericht.html: Access denied");
+            "konnte nicht geschrieben werden:\n/pruefung/G.tar.pruefbericht.html: Access denied");
   EXPECT_EQ(ReportNotOpenedText("/pruefung/G.tar.pruefbericht.html"),
             "Der Prüfbericht konnte nicht geöffnet werden: /pruefung/G.tar.pruefbericht.html");
 }

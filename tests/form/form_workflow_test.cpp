@@ -15,7 +15,7 @@
 #include "app/form/form_model.h"
 #include "app/form/status_shortening.h"
 #include "archive/create_tar_archive.h"
-#include "check/builtin_index.h"
+#include "check/tables/builtin_index.h"
 #include "crafted_total.h"
 #include "platform/file_system.h"
 #include "recording_view.h"
@@ -48,7 +48,7 @@ std::function<std::chrono::steady_clock::time_point()> ClockStoppedAfter3725Seco
 class FormWorkflowTest : public testing::Test {
  protected:
   FormWorkflowTest() {
-    WriteFile(folder_ / "index.xml", "<DataSet/>\r\n");
+    WriteFile(folder_ / "index.xml", std::string(check::kIndexXml));
     WriteFile(folder_ / "gdpdu-01-09-2004.dtd", "<!ELEMENT DataSet ANY>\r\n");
     platform::CreateFolders(folder_ / "inputs");
     form_ = MakeForm(',', '.');
@@ -159,7 +159,9 @@ TEST_F(FormWorkflowTest, RunWritesTheTotalFileChecksItAndOffersTheReport) {
                         "enabled: ButtonBreak", "focus: ButtonBreak", "status: Prüfe Gesamtdatei",
                         Shown(form_->status()), "enabled: LabelOpen ButtonOpen",
                         "focus: ButtonOpen",
-                        "ask: Die Prüfung der Gesamtdatei hat 2 Fehler und 16 Warnungen gefunden.\n"
+                        "ask: Die Prüfung hat 2 Fehler gefunden, die den Datenimport verhindern oder verfälschen "
+                        "können (siehe Befunde). Wenden Sie sich mit dem Prüfbericht an den Hersteller der Kasse.\n\n"
+                        "Ergebnis der Prüfung: 1 Fehler (2 Stellen) · 1 Warnung (15 Stellen) · 0 Hinweise.\n"
                         "Möchten Sie den Prüfbericht öffnen?",
                         "open: " + output_ + ".pruefbericht.html", "focus: ButtonOpen"}));
   EXPECT_EQ(form_->status(), "Datei " + output_ + " erfolgreich erstellt. Prüfung: 2 Fehler (siehe Prüfbericht).");
@@ -167,6 +169,7 @@ TEST_F(FormWorkflowTest, RunWritesTheTotalFileChecksItAndOffersTheReport) {
   EXPECT_NE(ReadFile(output_ + ".pruefbericht.html").find("<html"), std::string::npos);
 }
 
+// Warnings say so in the status line; they bring no box.
 TEST_F(FormWorkflowTest, NoBoxWhenTheCheckFindsNoErrors) {
   ChooseFiles({Input("a.tar", "", "liesmich.txt", "nicht Teil des Exports")});
   view_.answerYes = true;
@@ -175,14 +178,14 @@ TEST_F(FormWorkflowTest, NoBoxWhenTheCheckFindsNoErrors) {
   const Transcript& transcript = view_.Transcript();
   ASSERT_GE(transcript.size(), 3u);
   EXPECT_EQ(Transcript(transcript.end() - 3, transcript.end()),
-            Transcript({Shown("Datei " + output_ + " erfolgreich erstellt. Prüfung ohne Befund."),
+            Transcript({Shown("Datei " + output_ + " erfolgreich erstellt. Prüfung: 16 Warnungen (siehe Prüfbericht)."),
                         "enabled: LabelOpen ButtonOpen", "focus: ButtonOpen"}));
   EXPECT_TRUE(platform::FileExists(output_ + ".pruefbericht.html"));
 }
 
 // Missing, doubled and reused closings are named closing by closing in the
-// box, with their days and, for a doubled one, the inputs that held it; the
-// status line counts them. A clean run of days says so.
+// box, with their days and, for a doubled one, the inputs that held it, and
+// what to do; the status line counts them. A clean run of days says so.
 TEST_F(FormWorkflowTest, ClosingProblemsAreNamedInTheBoxAndCountedInTheStatus) {
   struct Day {
     std::string name;
@@ -191,39 +194,42 @@ TEST_F(FormWorkflowTest, ClosingProblemsAreNamedInTheBoxAndCountedInTheStatus) {
   struct Case {
     std::string what;
     std::vector<Day> days;
-    std::string closings;  // the box's lines before its counts; none: no box
+    std::string closings;  // the box's paragraphs before its counts; none: no box
     std::string outcome;   // behind the run's status
   };
-  const std::string missing = "Es fehlt ein Kassenabschluss: Kasse K1, Z-Nr. ";
+  const std::string addOne = ". Wählen Sie den Export dieses Tages zusätzlich aus und erstellen Sie die Gesamtdatei neu.";
+  const std::string addMore = ". Wählen Sie die Exporte dieser Tage zusätzlich aus und erstellen Sie die Gesamtdatei neu.";
+  const std::string between = " (zwischen den Abschlüssen vom 0";
   const Case cases[] = {
       {"clean", {{"1.tar", 1, 1}, {"2.tar", 2, 2}}, "", "Prüfung ohne Befund."},
       {"one missing",
        {{"1.tar", 1, 1}, {"2.tar", 2, 2}, {"4.tar", 4, 4}},
-       missing + "3 (zwischen den Abschlüssen vom 03.01.2026 und vom 05.01.2026).\n",
+       "Es fehlt ein Kassenabschluss: Kasse K1, Z-Nr. 3 (zwischen den Abschlüssen vom 03.01.2026 und vom "
+       "05.01.2026)" + addOne,
        "Prüfung: 1 Kassenabschluss fehlt (siehe Prüfbericht)."},
       {"several missing",
        {{"1.tar", 1, 1}, {"5.tar", 5, 5}},
        "Es fehlen 3 Kassenabschlüsse: Kasse K1, Z-Nr. 2 bis 4 (zwischen den Abschlüssen vom 02.01.2026 und vom "
-       "06.01.2026).\n",
+       "06.01.2026)" + addMore,
        "Prüfung: 3 Kassenabschlüsse fehlen (siehe Prüfbericht)."},
       {"doubled",
        {{"A.tar", 1, 1}, {"A - Kopie.tar", 1, 1}},
        "Ein Kassenabschluss ist doppelt enthalten: Kasse K1, Z-Nr. 1 vom 02.01.2026 (in „A.tar“ und „A - "
-       "Kopie.tar“).\n",
+       "Kopie.tar“). Entfernen Sie die doppelt ausgewählte Datei aus der Auswahl und erstellen Sie die "
+       "Gesamtdatei neu.",
        "Prüfung: 1 Kassenabschluss doppelt (siehe Prüfbericht)."},
       {"reused",
        {{"1.tar", 1, 1}, {"2.tar", 2, 2}, {"3.tar", 3, 2}},
-       "Eine Z-Nr. ist zweimal vergeben: Kasse K1, Z-Nr. 2 (Abschlüsse vom 03.01.2026 und vom 04.01.2026).\n",
-       "Prüfung: 1 Z-Nr. doppelt vergeben (siehe Prüfbericht)."},
+       "Eine Z-Nr. ist mehrfach vergeben: Kasse K1, Z-Nr. 2 (Abschlüsse vom 03.01.2026 und vom 04.01.2026). "
+       "Klären Sie mit dem Hersteller der Kasse, welcher Abschluss gilt; Kombiva übernimmt beide unverändert.",
+       "Prüfung: 1 Z-Nr. mehrfach vergeben (siehe Prüfbericht)."},
       {"more than five",
        {{"1.tar", 1, 1}, {"3.tar", 2, 3}, {"5.tar", 3, 5}, {"7.tar", 4, 7}, {"9.tar", 5, 9}, {"11.tar", 6, 11},
         {"13.tar", 7, 13}},
-       missing + "2 (zwischen den Abschlüssen vom 02.01.2026 und vom 03.01.2026).\n" + missing +
-           "4 (zwischen den Abschlüssen vom 03.01.2026 und vom 04.01.2026).\n" + missing +
-           "6 (zwischen den Abschlüssen vom 04.01.2026 und vom 05.01.2026).\n" + missing +
-           "8 (zwischen den Abschlüssen vom 05.01.2026 und vom 06.01.2026).\n" + missing +
-           "10 (zwischen den Abschlüssen vom 06.01.2026 und vom 07.01.2026).\n"
-           "… und 1 weitere (siehe Prüfbericht).\n",
+       "Es fehlen 6 Kassenabschlüsse: Kasse K1, Z-Nr. 2" + between + "2.01.2026 und vom 03.01.2026); Kasse K1, Z-Nr. 4" +
+           between + "3.01.2026 und vom 04.01.2026); Kasse K1, Z-Nr. 6" + between +
+           "4.01.2026 und vom 05.01.2026); Kasse K1, Z-Nr. 8" + between + "5.01.2026 und vom 06.01.2026); Kasse K1, Z-Nr. 10" +
+           between + "6.01.2026 und vom 07.01.2026) … und 1 weitere" + addMore,
        "Prüfung: 6 Kassenabschlüsse fehlen (siehe Prüfbericht)."},
   };
   for (const Case& c : cases) {
@@ -241,8 +247,8 @@ TEST_F(FormWorkflowTest, ClosingProblemsAreNamedInTheBoxAndCountedInTheStatus) {
       EXPECT_EQ(box, "enabled: LabelOpen ButtonOpen");
       continue;
     }
-    EXPECT_TRUE(box.starts_with("ask: " + c.closings + "\nDie Prüfung der Gesamtdatei hat ")) << box;
-    EXPECT_TRUE(box.ends_with(" gefunden.\nMöchten Sie den Prüfbericht öffnen?")) << box;
+    EXPECT_TRUE(box.starts_with("ask: " + c.closings + "\n\nErgebnis der Prüfung: ")) << box;
+    EXPECT_TRUE(box.ends_with(".\nMöchten Sie den Prüfbericht öffnen?")) << box;
   }
 }
 
@@ -359,8 +365,9 @@ TEST_F(FormWorkflowTest, CheckThatFailsLeavesTheTotalFile) {
   EXPECT_EQ(Transcript(transcript.end() - 4, transcript.end()),
             Transcript({"enabled: LabelOpen ButtonOpen", "focus: ButtonOpen",
                         "error: Kombiva darf in „" + WithoutSeparator(folder_.path()) +
-                            "“ nicht schreiben.\n\nDie Gesamtdatei wurde erstellt, aber ihr Prüfbericht " + report +
-                            " konnte nicht geschrieben werden:\n" + report + ": a folder has this name",
+                            "“ nicht schreiben.\n\nDie Gesamtdatei wurde erstellt, aber ihr Prüfbericht konnte "
+                            "nicht geschrieben werden:\n" +
+                            report + ": a folder has this name",
                         "focus: ButtonOpen"}));
   EXPECT_TRUE(platform::FileExists(output_));
 }
@@ -381,16 +388,18 @@ TEST_F(FormWorkflowTest, ATotalFileReplacedDuringItsCheckGetsNoReport) {
   const Transcript& transcript = view_.Transcript();
   ASSERT_GE(transcript.size(), 2u);
   EXPECT_EQ(transcript.end()[-2],
-            "error: „Gesamtdatei.tar“ ist keine TGZ- oder TAR-Datei oder ist beschädigt.\n\n" + output_ +
-                ": another program changed the file or put another in its place before its check ended");
+            "error: Ein anderes Programm hat „Gesamtdatei.tar“ verändert oder ersetzt, während Kombiva die Datei "
+            "schrieb und prüfte.\n\n" +
+                output_ + ": another program changed the file or put another in its place before its check ended");
   EXPECT_FALSE(platform::FileExists(output_ + ".pruefbericht.html"));
   EXPECT_EQ(ReadFile(output_), "another program's");
 }
 
 #ifndef _WIN32  // a symbolic link
-// A report whose name leads to an input is refused at step 3, before the
-// run starts: the input stays as it was, and the form is back at step 1.
-TEST_F(FormWorkflowTest, AReportThatWouldReplaceAnInputIsRefusedBeforeTheRun) {
+// A report whose name leads to an input, or is a link at all, is refused
+// at step 3, before the run starts: the input stays as it was, nothing is
+// written through the link, and the form is back at step 1.
+TEST_F(FormWorkflowTest, AReportThatWouldReplaceAnInputOrIsALinkIsRefusedBeforeTheRun) {
   const std::string input = Input("a.tar", kRecordA);
   const std::string inputBytes = ReadFile(input);
   ASSERT_EQ(::symlink(input.c_str(), (output_ + ".pruefbericht.html").c_str()), 0);
@@ -405,6 +414,19 @@ TEST_F(FormWorkflowTest, AReportThatWouldReplaceAnInputIsRefusedBeforeTheRun) {
   EXPECT_EQ(ReadFile(input), inputBytes);
   EXPECT_FALSE(platform::FileExists(output_));
   EXPECT_FALSE(platform::FolderExists(folder_ / "result"));
+
+  ASSERT_EQ(::unlink((output_ + ".pruefbericht.html").c_str()), 0);
+  WriteFile(folder_ / "notes.html", "the user's");
+  ASSERT_EQ(::symlink((folder_ / "notes.html").c_str(), (output_ + ".pruefbericht.html").c_str()), 0);
+  ChooseFiles({input});
+  form_->Click(ControlId::ButtonStart);
+
+  EXPECT_EQ(view_.Transcript().end()[-2], "error: „Gesamtdatei.tar.pruefbericht.html“ ist eine Verknüpfung; Kombiva "
+                                          "ersetzt sie nicht und schreibt nicht hindurch.\n\nThe report " +
+                                              output_ + ".pruefbericht.html is a link.");
+  EXPECT_EQ(ReadFile(folder_ / "notes.html"), "the user's");
+  EXPECT_EQ(platform::EntryKindOf(output_ + ".pruefbericht.html"), platform::EntryKind::Link);
+  EXPECT_FALSE(platform::FileExists(output_));
 }
 #endif
 
@@ -520,7 +542,7 @@ TEST_F(FormWorkflowTest, InvalidAmountNamesTheSeparatorsInUse) {
       Transcript({"enabled: ButtonBreak", "focus: ButtonBreak", "progress: 17", "status: Bearbeite Datei a.tar",
                   "enabled: LabelOpen ButtonOpen", "focus: ButtonOpen",
                   "error: Ein Betrag in „transactions_vat.csv“ (Zeile 2) aus „a.tar“ ist keine Zahl.\n\n" + input +
-                      ": transactions_vat.csv: \"11,90\" is an invalid float\n"
+                      ": transactions_vat.csv, line 2: \"11,90\" is an invalid float\n"
                       "Kombiva liest Beträge nach den Regionaleinstellungen mit dem Dezimaltrennzeichen „.“ und "
                       "mit dem Tausendertrennzeichen „,“; die Beträge des Exports müssen dieselben Trennzeichen "
                       "verwenden.",

@@ -66,7 +66,9 @@ TEST_F(CertificateTest, ARecordLongerThanTheLimitFailsNamingItsLine) {
     ValueFor(kHeader + kFront + "\"A\";\"\"\r\n" + kFront + "\"B\r\n" + lines);
     ADD_FAILURE() << "no failure";
   } catch (const LineTooLong& failure) {
-    EXPECT_STREQ(failure.what(), "tse.csv, line 3: line longer than 16 MiB");
+    EXPECT_STREQ(failure.what(), "line longer than 16 MiB");
+    EXPECT_EQ(failure.subject().file, "tse.csv");
+    EXPECT_EQ(failure.subject().line, 3);
   }
 }
 

@@ -55,7 +55,8 @@ TEST_F(AddFileTest, FailuresPassWithTheirText) {
     AddFile(missingFolder, paths);
     FAIL() << "created a file in a missing folder";
   } catch (const InOutError& error) {
-    EXPECT_EQ(std::string(error.what()), missingFolder + ": Invalid filename");
+    EXPECT_EQ(error.reason(), "Invalid filename");
+    EXPECT_EQ(error.subject().file, missingFolder);
   }
 }
 
@@ -67,7 +68,8 @@ TEST_F(AddFileTest, AFullDiskPassesWithItsText) {
     AddFile(path, paths);
     FAIL() << "wrote beyond the file size limit";
   } catch (const InOutError& error) {
-    EXPECT_EQ(std::string(error.what()), path + ": Disk Full");
+    EXPECT_EQ(error.reason(), "Disk Full");
+    EXPECT_EQ(error.subject().file, path);
   }
   EXPECT_TRUE(platform::FileExists(path));
 }

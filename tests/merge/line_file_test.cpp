@@ -138,7 +138,8 @@ InOutError FailureOf(const std::function<void()>& action) {
   return InOutError(0, "");
 }
 
-TEST(LineFileErrorTest, OpenFailuresGiveCodeTextAndPath) {
+// A file that can't be opened for writing is not the input's fault.
+TEST(LineFileErrorTest, OpenFailuresGiveCodeTextPathAndKind) {
   ScratchFolder folder;
   WriteFile(folder / "ro.csv", "keep");
   test::MakeReadOnly(folder / "ro.csv");
@@ -147,27 +148,29 @@ TEST(LineFileErrorTest, OpenFailuresGiveCodeTextAndPath) {
     void (LineFile::*open)(const std::string&);
     int code;
     const char* text;
+    FailureKind kind;
   };
   std::vector<Case> cases = {
-      {folder / "missing.csv", &LineFile::OpenRead, 2, "File not found"},
-      {folder / "missing.csv", &LineFile::OpenAppend, 2, "File not found"},
-      {folder / "nofolder/x.csv", &LineFile::OpenWrite, 3, "Invalid filename"},
-      {folder / "nofolder/x.csv", &LineFile::OpenRead, 3, "Invalid filename"},
+      {folder / "missing.csv", &LineFile::OpenRead, 2, "File not found", FailureKind::InputUnreadable},
+      {folder / "missing.csv", &LineFile::OpenAppend, 2, "File not found", FailureKind::NotWritable},
+      {folder / "nofolder/x.csv", &LineFile::OpenWrite, 3, "Invalid filename", FailureKind::NotWritable},
+      {folder / "nofolder/x.csv", &LineFile::OpenRead, 3, "Invalid filename", FailureKind::InputUnreadable},
   };
 #ifndef _WIN32  // Windows versions and wine differ in their code for an over-long name
-  cases.push_back({folder / std::string(300, 'n'), &LineFile::OpenWrite, 3, "Invalid filename"});
+  cases.push_back(
+      {folder / std::string(300, 'n'), &LineFile::OpenWrite, 3, "Invalid filename", FailureKind::NotWritable});
 #endif
   if (test::ReadOnlyFilesAreRefused()) {
-    cases.push_back({folder / "ro.csv", &LineFile::OpenWrite, 5, "Access denied"});
-    cases.push_back({folder / "ro.csv", &LineFile::OpenAppend, 5, "Access denied"});
+    cases.push_back({folder / "ro.csv", &LineFile::OpenWrite, 5, "Access denied", FailureKind::NotWritable});
+    cases.push_back({folder / "ro.csv", &LineFile::OpenAppend, 5, "Access denied", FailureKind::NotWritable});
   }
   for (const Case& c : cases) {
     LineFile file;
     InOutError error = FailureOf([&] { (file.*c.open)(c.path); });
     EXPECT_EQ(error.code(), c.code) << c.path;
-    EXPECT_EQ(error.text(), c.text);
-    EXPECT_EQ(error.path(), c.path);
-    EXPECT_EQ(std::string(error.what()), c.path + ": " + c.text);
+    EXPECT_EQ(error.reason(), c.text);
+    EXPECT_EQ(error.subject().file, c.path);
+    EXPECT_EQ(error.kind(), c.kind) << c.path;
   }
   EXPECT_FALSE(platform::FileExists(folder / "missing.csv"));
   EXPECT_EQ(ReadFile(folder / "ro.csv"), "keep");
@@ -195,7 +198,8 @@ TEST(LineFileErrorTest, MisuseGivesItsOwnCodes) {
   for (const Case& c : cases) {
     InOutError error = FailureOf(c.action);
     EXPECT_EQ(error.code(), c.code);
-    EXPECT_EQ(error.text(), c.text);
+    EXPECT_EQ(error.reason(), c.text);
+    EXPECT_EQ(error.kind(), FailureKind::Other);
   }
 }
 
@@ -232,7 +236,9 @@ TEST(LineFileErrorTest, FullDiskIsReportedAtTheWriteThatFillsTheBufferOrAtClose)
     buffered.WriteLine(line);  // still in the buffer
     InOutError atClose = FailureOf([&] { buffered.Close(); });
     EXPECT_EQ(atClose.code(), 101);
-    EXPECT_EQ(std::string(atClose.what()), folder / "close.csv" + ": Disk Full");
+    EXPECT_EQ(atClose.reason(), "Disk Full");
+    EXPECT_EQ(atClose.kind(), FailureKind::DiskFull);
+    EXPECT_EQ(atClose.subject().file, folder / "close.csv");
     // The file is released all the same.
     EXPECT_EQ(FailureOf([&] { buffered.Close(); }).code(), 103);
 
@@ -240,7 +246,7 @@ TEST(LineFileErrorTest, FullDiskIsReportedAtTheWriteThatFillsTheBufferOrAtClose)
     small.OpenWrite(folder / "write.csv");
     small.WriteLine(line);
     small.WriteLine(line);  // hands over the first 64 bytes
-    EXPECT_EQ(FailureOf([&] { small.WriteLine(line); }).text(), "Disk Full");
+    EXPECT_EQ(FailureOf([&] { small.WriteLine(line); }).reason(), "Disk Full");
   }
   EXPECT_EQ(ReadFile(folder / "close.csv").size(), 100u);
 }

@@ -151,10 +151,10 @@ TEST_F(MergeTest, ALineThatMustBeHeldWholeFailsBeyondTheLimit) {
       {"a transactions_vat.csv line at the limit", {{"transactions_vat.csv", vatHeader + vatLine(kLineLimitBytes)}},
        "no error", 0},
       {"one beyond it", {{"transactions_vat.csv", vatHeader + vatLine(kLineLimitBytes + 1) + "\r\n"}},
-       "transactions_vat.csv, line 2: line longer than 16 MiB", 2},
+       "line longer than 16 MiB", 2},
       {"a tse.csv record without its end",
        {{"tse.csv", kTseHeader + "\r\n" + "A;\"\";\"\"\r\n" + tseFront + "\r\n" + tseLines}},
-       "tse.csv, line 3: line longer than 16 MiB", 3},
+       "line longer than 16 MiB", 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -164,6 +164,7 @@ TEST_F(MergeTest, ALineThatMustBeHeldWholeFailsBeyondTheLimit) {
       EXPECT_EQ("no error", c.error);
     } catch (const LineTooLong& failure) {
       EXPECT_EQ(failure.what(), c.error);
+      EXPECT_EQ(failure.subject().file, "");  // the input, which the run names
       EXPECT_EQ(failure.subject().entry, c.input[0].first);
       EXPECT_EQ(failure.subject().line, c.line);
     }
@@ -251,7 +252,8 @@ TEST_F(MergeTest, AFullDiskNamesTheOutputFile) {
     MergeInput({{"lines.csv", "H\r\n" + std::string(5000, 'x') + "\r\n"}});
     ADD_FAILURE() << "merged beyond the file size limit";
   } catch (const InOutError& error) {
-    EXPECT_EQ(std::string(error.what()), result / "lines.csv" + ": Disk Full");
+    EXPECT_EQ(error.reason(), "Disk Full");
+    EXPECT_EQ(error.subject().file, result / "lines.csv");
   }
   results.Release();
 }

@@ -256,9 +256,11 @@ TEST_F(Win32WindowTest, WholeRunThroughEveryStep) {
   ExpectBackAtStep1();
   EXPECT_NE(ReadFile(output_).find(kRecordA + "\r\n" + kRecordB + "\r\n"), std::string::npos);
   // The closings have no row in cashpointclosing.csv: the check's box asks.
-  EXPECT_EQ(dialogs_.questionsAsked, std::vector<std::string>{"Die Prüfung der Gesamtdatei hat 2 Fehler und 16 "
-                                                              "Warnungen gefunden.\nMöchten Sie den Prüfbericht "
-                                                              "öffnen?"});
+  EXPECT_EQ(dialogs_.questionsAsked,
+            std::vector<std::string>{"Die Prüfung hat 2 Fehler gefunden, die den Datenimport verhindern oder "
+                                     "verfälschen können (siehe Befunde). Wenden Sie sich mit dem Prüfbericht an den "
+                                     "Hersteller der Kasse.\n\nErgebnis der Prüfung: 1 Fehler (2 Stellen) · 2 "
+                                     "Warnungen (16 Stellen) · 0 Hinweise.\nMöchten Sie den Prüfbericht öffnen?"});
 }
 
 // "Abbrechen" clicked through the message queue reaches the run in its

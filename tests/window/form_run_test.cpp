@@ -115,8 +115,11 @@ class FormRunTest : public QObject {
                     CheckWithBox()));
     QCOMPARE(form_->model().status(), CheckedStatus(3));
     QCOMPARE(dialogs_->questionsAsked,
-             QStringList(QString::fromUtf8("Die Prüfung der Gesamtdatei hat 3 Fehler und 16 Warnungen gefunden.\n"
-                                           "Möchten Sie den Prüfbericht öffnen?")));
+             QStringList(QString::fromUtf8("Die Prüfung hat 3 Fehler gefunden, die den Datenimport verhindern oder "
+                                           "verfälschen können (siehe Befunde). Wenden Sie sich mit dem Prüfbericht "
+                                           "an den Hersteller der Kasse.\n\n"
+                                           "Ergebnis der Prüfung: 1 Fehler (3 Stellen) · 2 Warnungen (16 Stellen) · "
+                                           "0 Hinweise.\nMöchten Sie den Prüfbericht öffnen?")));
     QCOMPARE(dialogs_->filesOpened, QStringList(QString::fromStdString(output_ + ".pruefbericht.html")));
     QCOMPARE(Listing(output_),
              std::string("allocation_groups.csv\nbusinesscases.csv\ngdpdu-01-09-2004.dtd\nindex.xml\n"

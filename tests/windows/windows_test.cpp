@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/export_builder.h"
+#include "app/failure_message.h"
 #include "app/job.h"
 #include "app/run_channels.h"
 #include "base/error.h"
@@ -82,7 +83,8 @@ TEST(SharingTest, AFileAnotherProgramWritesIsAccessDeniedToTheLineFiles) {
       ADD_FAILURE() << "opened a file another program writes";
     } catch (const InOutError& error) {
       EXPECT_EQ(error.code(), 5);
-      EXPECT_EQ(std::string(error.what()), path + ": Access denied");
+      EXPECT_EQ(error.reason(), "Access denied");
+      EXPECT_EQ(error.subject().file, path);
     }
   }
 }
@@ -100,7 +102,7 @@ TEST(SharingTest, ARunEndsNamingTheFileAnotherProgramWrites) {
     });
     FAIL() << "the run did not fail";
   } catch (const Error& failure) {
-    EXPECT_EQ(std::string(failure.what()), input + ": " + place.work + "result\\businesscases.csv: Access denied");
+    EXPECT_EQ(FailureMessage(failure), place.work + "result\\businesscases.csv: Access denied");
   }
   EXPECT_FALSE(platform::FileExists(out));
 }
@@ -117,7 +119,7 @@ TEST(ReadOnlyTest, AReadOnlyFileIsAccessDeniedToTheLineFiles) {
     FAIL() << "opened a read-only file for writing";
   } catch (const InOutError& error) {
     EXPECT_EQ(error.code(), 5);
-    EXPECT_EQ(std::string(error.what()), path + ": Access denied");
+    EXPECT_EQ(error.reason(), "Access denied");
   }
   EXPECT_EQ(test::ReadFile(path), "keep");
 }

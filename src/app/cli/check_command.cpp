@@ -1,16 +1,17 @@
 #include "app/cli/check_command.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <optional>
 
+#include "app/failure_message.h"
 #include "app/output_refusal.h"
 #include "base/error.h"
-#include "check/findings_text.h"
+#include "check/report/findings_text.h"
 #include "check/total_file_check.h"
 #include "check/total_file_report.h"
+#include "platform/os_error.h"
+#include "check/verdict/verdict_text.h"
 
 namespace kombiva::cli {
 
@@ -25,9 +26,9 @@ const char kCheckUsage[] =
     "  --report FILE    also write the report (an HTML page) to FILE\n"
     "  --help           print this help and exit\n"
     "\n"
-    "Exit status: 0 no errors found, 3 errors found, 1 the file can't be read or\n"
-    "the findings or the report can't be written, 2 bad usage (also a report that\n"
-    "would replace TOTAL).\n";
+    "Exit status: 0 no errors found, 3 errors found (missing, doubled or reused\n"
+    "closings too), 1 the file can't be read or the findings or the report can't be\n"
+    "written, 2 bad usage (also a report that would replace TOTAL).\n";
 
 namespace {
 
@@ -75,16 +76,26 @@ CheckOptions ParseCheckArguments(const std::vector<std::string>& arguments) {
 // end (a full disk behind stdout) is a failure, not a result.
 void PrintFindings(const std::string& text) {
   if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0) return;
-  int reason = errno;
-  throw Error("Unable to write the findings to standard output: " + std::string(std::strerror(reason)),
-              reason == ENOSPC ? FailureKind::DiskFull : FailureKind::NotWritable, {"stdout"});
+  platform::OsError reason = platform::LastStreamError("stdout");
+  throw platform::WriteFailure("Unable to write the findings to standard output: " + reason.text(), reason, "stdout");
 }
 
-std::string Summary(const std::string& totalFile, const check::Findings& findings) {
-  return "Prüfung " + totalFile + ": " + check::CountsText(findings) + "\n";
+// "Prüfung<what>: <counts><after>" and the problems, a line each.
+std::string Summary(const std::string& what, const check::Verdict& verdict, const std::string& after) {
+  std::string text = "Prüfung" + what + ": " + check::CountsText(verdict) + after + "\n";
+  for (const std::string& paragraph : check::ProblemParagraphs(verdict)) text += paragraph + "\n";
+  return text;
 }
 
 }  // namespace
+
+std::string CheckedFileSummary(const std::string& totalFile, const check::Verdict& verdict) {
+  return Summary(" " + totalFile, verdict, "");
+}
+
+std::string MergeCheckSummary(const check::CheckOutcome& outcome) {
+  return Summary("", outcome.verdict, "; Prüfbericht " + outcome.reportPath);
+}
 
 int RunCheckCommand(const std::vector<std::string>& arguments) {
   CheckOptions options;
@@ -101,17 +112,19 @@ int RunCheckCommand(const std::vector<std::string>& arguments) {
   try {
     if (options.reportFile) RefuseUnsuitableReport(*options.reportFile, {options.totalFile});
   } catch (const Error& refusal) {
-    Print(stderr, std::string("kombiva-cli check: ") + refusal.what() + "\n");
+    Print(stderr, "kombiva-cli check: " + FailureMessage(refusal) + "\n");
     return kExitUsage;
   }
   try {
     check::CheckResult result = check::CheckTotalFile(options.totalFile);
-    PrintFindings(options.json ? check::FindingsAsJson(result.findings) : check::FindingsAsText(result.findings));
-    Print(stderr, Summary(options.totalFile, result.findings));
-    if (options.reportFile) check::WriteReport(result, options.totalFile, *options.reportFile);
-    return result.findings.Count(check::Severity::Error) > 0 ? kExitErrorsFound : 0;
+    check::Verdict verdict = check::DecideVerdict(result.findings, result.summary, {});
+    PrintFindings(options.json ? check::FindingsAsJson(result.findings, verdict)
+                               : check::FindingsAsText(result.findings));
+    Print(stderr, CheckedFileSummary(options.totalFile, verdict));
+    if (options.reportFile) check::WriteReport(result, verdict, options.totalFile, *options.reportFile);
+    return verdict.state == check::Verdict::State::Problems ? kExitErrorsFound : 0;
   } catch (const std::exception& failure) {
-    Print(stderr, std::string("kombiva-cli check: ") + failure.what() + "\n");
+    Print(stderr, "kombiva-cli check: " + FailureMessage(failure) + "\n");
     return kExitUnreadable;
   }
 }
@@ -121,15 +134,14 @@ int CheckAfterMerge(PlacedTotalFile& placed, const check::Findings& runFindings,
   try {
     std::optional<check::CheckOutcome> outcome = placed.CheckAndWriteReport(runFindings, nullptr, provenance);
     if (quiet || !outcome) return 0;
-    Print(stderr, "Prüfung: " + check::CountsText(outcome->errors, outcome->warnings, outcome->notes) +
-                      "; Prüfbericht " + outcome->reportPath + "\n");
+    Print(stderr, MergeCheckSummary(*outcome));
   } catch (const check::ReportNotWritten& failure) {
     Print(stderr, "Prüfbericht nicht geschrieben: " + failure.reason() + " (" + failure.subject().file + ")\n");
   } catch (const WrittenFileChanged& failure) {
-    Print(stderr, std::string("kombiva-cli: ") + failure.what() + "\n");
+    Print(stderr, "kombiva-cli: " + FailureMessage(failure) + "\n");
     return kExitUnreadable;
   } catch (const std::exception& failure) {
-    Print(stderr, std::string("kombiva-cli: the check of the total file failed: ") + failure.what() + "\n");
+    Print(stderr, "kombiva-cli: the check of the total file failed: " + FailureMessage(failure) + "\n");
   }
   return 0;
 }

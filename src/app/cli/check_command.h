@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "app/job.h"
+#include "check/total_file_report.h"
+#include "check/verdict/verdict.h"
 
 namespace kombiva::cli {
 
@@ -11,9 +13,9 @@ constexpr int kExitErrorsFound = 3;
 
 // kombiva-cli check [--json] [--report FILE] TOTAL: the arguments behind
 // the word "check". Returns the exit status: 0 no errors found, 3 errors
-// found, 1 the file can't be read or what the command writes can't be
-// written completely (before 3), 2 bad usage (a report that would replace
-// TOTAL too).
+// found (the verdict finds problems: missing closings too), 1 the file
+// can't be read or what the command writes can't be written completely
+// (before 3), 2 bad usage (a report that would replace TOTAL too).
 int RunCheckCommand(const std::vector<std::string>& arguments);
 
 // After a merge: takes the result of the check made while the total file
@@ -24,6 +26,11 @@ int RunCheckCommand(const std::vector<std::string>& arguments);
 // isn't what was written, else 0 whatever the check found.
 int CheckAfterMerge(PlacedTotalFile& placed, const check::Findings& runFindings, const check::Provenance& provenance,
                     bool quiet);
+
+// The verdict on stderr: "Prüfung[ TOTAL]: <counts>[; Prüfbericht REPORT]",
+// then the paragraphs on its problems, a line each.
+std::string CheckedFileSummary(const std::string& totalFile, const check::Verdict& verdict);
+std::string MergeCheckSummary(const check::CheckOutcome& outcome);
 
 extern const char kCheckUsage[];
 

@@ -10,6 +10,7 @@
 #include "app/cli/check_command.h"
 #include "app/cli/cli_options.h"
 #include "app/cli/terminal_channels.h"
+#include "app/failure_message.h"
 #include "app/job.h"
 #include "app/output_refusal.h"
 #include "app/temporary_working_base.h"
@@ -74,7 +75,7 @@ std::optional<std::string> UnsuitableOutputs(const CliOptions& options) {
   try {
     kombiva::RefuseUnsuitableOutputs(options.output, options.inputs, options.check);
   } catch (const kombiva::Error& refusal) {
-    return refusal.what();
+    return kombiva::FailureMessage(refusal);
   }
   return std::nullopt;
 }
@@ -98,7 +99,7 @@ int Run(const CliOptions& options) {
     theJob.RunJob(options.inputs, options.output);
   } catch (const std::exception& failure) {
     channels.EndLine();
-    Print(stderr, std::string("kombiva-cli: ") + failure.what() + "\n");
+    Print(stderr, "kombiva-cli: " + kombiva::FailureMessage(failure) + "\n");
     return kExitFailed;
   }
   channels.EndLine();
@@ -143,7 +144,7 @@ int main(int argc, char** argv) {
   try {
     return Run(options);
   } catch (const std::exception& failure) {
-    Print(stderr, std::string("kombiva-cli: ") + failure.what() + "\n");
+    Print(stderr, "kombiva-cli: " + kombiva::FailureMessage(failure) + "\n");
     return kExitFailed;
   }
 }

@@ -1,6 +1,7 @@
 #include "app/form/failure_headline.h"
 
 #include "base/line_limit.h"
+#include "check/verdict/german_text.h"
 #include "platform/file_system.h"
 
 namespace kombiva {
@@ -9,7 +10,7 @@ namespace {
 
 constexpr char kAnyFailure[] = "Die Verarbeitung ist fehlgeschlagen.";
 
-std::string Quoted(const std::string& text) { return "„" + text + "“"; }
+using check::Quoted;
 
 // The folder a path names: the path itself when it ends in a separator, else
 // the folder the file lies in. Shown without its last separator, but for a
@@ -62,6 +63,13 @@ std::string HeadlineNaming(FailureKind kind, const FailureSubject& subject) {
     }
     case FailureKind::OutOfMemory:
       return "Der Arbeitsspeicher reicht nicht aus.";
+    case FailureKind::PathIsLink:
+      return name.empty() ? ""
+                          : Quoted(name) + " ist eine Verknüpfung; Kombiva ersetzt sie nicht und schreibt nicht hindurch.";
+    case FailureKind::WrittenFileChanged:
+      return name.empty() ? ""
+                          : "Ein anderes Programm hat " + Quoted(name) +
+                                " verändert oder ersetzt, während Kombiva die Datei schrieb und prüfte.";
     case FailureKind::Other:
       break;
   }

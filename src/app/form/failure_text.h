@@ -8,9 +8,14 @@
 namespace kombiva {
 
 // What the error box shows for a failed job: a German headline by the
-// failure's kind, then the failure's message as it stands, and for an
-// amount that could not be read one German line more, naming the
-// separators the window reads amounts with.
+// failure's kind, then the failure's English message, and for an amount
+// that could not be read one German line more, naming the separators the
+// window reads amounts with.
 std::string FailureText(const std::exception& failure, NumberFormat format);
+
+// The error box when the check of a written total file failed: the
+// headline, that the total file stays, and the failure's message (which
+// names the report, or the total file when it couldn't be read).
+std::string CheckFailureText(const std::exception& failure);
 
 }  // namespace kombiva

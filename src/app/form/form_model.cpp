@@ -159,7 +159,7 @@ void FormModel::CheckTotalFile() {
   if (!placed) return;
   const std::string runStatus = status_;
   ShowStep(JobStep::Running);
-  ShowStatus(check::kCheckingStatus);
+  ShowStatus(form_texts::kCheckingStatus);
   checking_ = true;
   checkStopRequested_ = false;
   std::optional<check::CheckOutcome> outcome;
@@ -177,17 +177,15 @@ void FormModel::CheckTotalFile() {
     totalFileChanged = true;
     failure = FailureText(error, numberFormat_);
   } catch (const std::exception& error) {
-    failure = CheckFailureText(check::ReportPathFor(output_), error);
+    failure = CheckFailureText(error);
   }
   checking_ = false;
-  std::vector<check::ClosingProblem> problems;
-  if (outcome) problems = check::ClosingProblems(outcome->summary, job_.Provenance());
   if (totalFileChanged) {
     ShowStatus("");
   } else if (failure) {
     ShowStatus(StatusWithoutReport(runStatus));
   } else if (outcome) {
-    ShowStatus(StatusWithCheck(runStatus, *outcome, problems));
+    ShowStatus(StatusWithCheck(runStatus, outcome->verdict));
   } else {
     ShowStatus(StatusCheckStopped(runStatus));
   }
@@ -195,14 +193,14 @@ void FormModel::CheckTotalFile() {
   if (failure) {
     view_.ShowError(*failure);
     view_.SetFocus(FocusIn(step_));
-  } else if (outcome && CheckFoundProblems(*outcome, problems)) {
-    OfferReport(*outcome, problems);
+  } else if (outcome && outcome->verdict.state == check::Verdict::State::Problems) {
+    OfferReport(*outcome);
   }
 }
 
 // Warnings and notes alone are in the report, without a box.
-void FormModel::OfferReport(const check::CheckOutcome& outcome, const std::vector<check::ClosingProblem>& problems) {
-  if (view_.AskYesNo(ReportQuestion(outcome, problems)) && !view_.OpenWithSystem(outcome.reportPath)) {
+void FormModel::OfferReport(const check::CheckOutcome& outcome) {
+  if (view_.AskYesNo(ReportQuestion(outcome.verdict)) && !view_.OpenWithSystem(outcome.reportPath)) {
     view_.ShowError(ReportNotOpenedText(outcome.reportPath));
   }
   view_.SetFocus(FocusIn(step_));

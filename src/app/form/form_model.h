@@ -6,7 +6,6 @@
 #include "app/form/form_view.h"
 #include "app/job.h"
 #include "app/run_channels.h"
-#include "check/closing_problems.h"
 #include "check/total_file_report.h"
 #include "merge/number_format.h"
 
@@ -46,7 +45,7 @@ class FormModel : public RunChannels {
   void ButtonBreakClick();
   bool RefuseUnsuitableOutputs();
   void CheckTotalFile();
-  void OfferReport(const check::CheckOutcome& outcome, const std::vector<check::ClosingProblem>& problems);
+  void OfferReport(const check::CheckOutcome& outcome);
   void ShowFailure(const std::exception& failure);
 
   FormView& view_;

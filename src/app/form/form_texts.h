@@ -36,6 +36,9 @@ inline constexpr char kButtonStart[] = "Verarbeitung starten";
 inline constexpr char kButtonBreak[] = "Abbrechen";
 inline constexpr char kVersion[] = "Version " KOMBIVA_VERSION;
 
+// The status line while the window checks the total file it wrote.
+inline constexpr char kCheckingStatus[] = "Prüfe Gesamtdatei";
+
 inline constexpr char kOpenTitle[] = "Wählen Sie die TGZ-Dateien aus, die zusammengeführt werden sollen";
 inline constexpr char kSaveTitle[] = "Legen Sie den Dateinamen der zusammengeführten Gesamtdatei fest";
 
