@@ -22,8 +22,8 @@ std::string NativeCli() {
   return path.find(' ') == std::string::npos && platform::FileExists(path) ? path : "";
 }
 
-CommandResult RunCli(const std::string& arguments, const std::string& redirection) {
-  CommandResult result = RunCommand("{ " + CliCommand() + " " + arguments + " " + redirection + "; }");
+CommandResult RunCli(const std::string& arguments, const std::string& redirection, const std::string& before) {
+  CommandResult result = RunCommand("{ " + before + CliCommand() + " " + arguments + " " + redirection + "; }");
   std::string& output = result.output;
   for (size_t at = output.find("\r\n"); at != std::string::npos; at = output.find("\r\n", at)) output.erase(at, 1);
   return result;

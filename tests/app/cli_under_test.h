@@ -25,8 +25,10 @@ std::string NativeCli();
 // Runs the program under test with arguments already quoted for the shell,
 // its stdout redirected as `redirection` says ("> file"), if at all; what
 // it printed otherwise comes back. Windows ends printed lines with CR LF;
-// they come back as LF.
-CommandResult RunCli(const std::string& arguments, const std::string& redirection = "");
+// they come back as LF. `before` goes in front of it in the same shell:
+// commands ("umask 0222; "), or a program that starts it ("timeout 60 ").
+CommandResult RunCli(const std::string& arguments, const std::string& redirection = "",
+                     const std::string& before = "");
 
 // Merges the inputs quietly with the given command; what it printed.
 std::string MergeWith(const std::string& command, const std::vector<std::string>& inputs,

@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "cli_cases.h"
 #include "cli_under_test.h"
 #include "crafted_total.h"
 #include "export_builder.h"
@@ -34,6 +35,7 @@ namespace kombiva {
 namespace {
 
 using test::ReadFile;
+using test::Runs;
 using test::ScratchFolder;
 using test::ShellQuote;
 using test::WriteExport;
@@ -71,24 +73,6 @@ std::set<std::string> Names(const std::string& folder) {
   for (const auto& entry : platform::ListFolder(folder)) names.insert(entry.name);
   return names;
 }
-
-// The program under test, stopped after a minute: a run that blocks fails
-// (124) instead of hanging the tests. `before` runs in the same shell.
-test::CommandResult RunCliWithin(const std::string& arguments, const std::string& redirection = "",
-                                 const std::string& before = "") {
-  test::CommandResult result = test::RunCommand("{ " + before + "timeout -k 5 60 " + test::CliCommand() + " " +
-                                                arguments + " " + redirection + "; }");
-  std::string& output = result.output;
-  for (size_t at = output.find("\r\n"); at != std::string::npos; at = output.find("\r\n", at)) output.erase(at, 1);
-  return result;
-}
-
-// Where a case can run: some need what only a POSIX build shows (FIFOs,
-// links, a file size limit, the umask, letter case the file system keeps
-// apart).
-enum class Runs { Everywhere, OnPosix };
-
-bool RunsHere(Runs where) { return where == Runs::Everywhere || !test::NativeCli().empty(); }
 
 // A kombiva-cli of this system (NativeCli) started in the background, its
 // stderr in a file, with `wrapper` (strace, say) in front if given.
@@ -174,19 +158,6 @@ std::vector<std::string> Lingering(const std::string& call, int which) {
           "-e", "inject=" + call + ":delay_enter=2000000:when=" + std::to_string(which)};
 }
 
-struct Case {
-  const char* what;
-  Runs where;
-  std::function<void()> setUp;
-  std::string arguments;    // to kombiva-cli, quoted
-  std::string redirection;  // of its stdout, if any
-  std::string before;       // shell commands before it
-  long long fileSizeLimit;  // stands in for a full disk; 0: none
-  int exitCode;
-  std::string said;  // a piece of what it printed
-  std::function<void()> check;
-};
-
 TEST(MadeByKombivaTest, EachCaseLeavesWhatKombivaDidntMakeAndRefusesWhatIsntItsToReplace) {
   ScratchFolder scratch;
   const std::string s = scratch.path();
@@ -199,17 +170,17 @@ TEST(MadeByKombivaTest, EachCaseLeavesWhatKombivaDidntMakeAndRefusesWhatIsntItsT
     platform::CreateFolders(s + folder);
   }
 
-  const std::vector<Case> cases{
+  const std::vector<test::CliCase> cases{
       {"1: a read-only file of the user's named like a temporary one stays beside the total", Runs::Everywhere,
        [&] {
          WriteFile(s + "d1/~kombiva-notes.tmp", "mine");
          test::MakeReadOnly(s + "d1/~kombiva-notes.tmp");
        },
-       "-q -o " + q("d1/t.tar") + " " + q("day.tgz"), "", "", 0, 0, "",
+       "-q -o " + q("d1/t.tar") + " " + q("day.tgz"), "", 0, 0, "",
        [&] { EXPECT_EQ(ReadFile(s + "d1/~kombiva-notes.tmp"), "mine"); }},
       {"1: an input named like a temporary file in the output's folder is merged and stays", Runs::Everywhere,
        [&] { WriteFile(s + "d1/~kombiva-export.tmp", dayBytes); },
-       "-q -o " + q("d1/u.tar") + " " + q("d1/~kombiva-export.tmp"), "", "", 0, 0, "",
+       "-q -o " + q("d1/u.tar") + " " + q("d1/~kombiva-export.tmp"), "", 0, 0, "",
        [&] {
          EXPECT_EQ(ReadFile(s + "d1/~kombiva-export.tmp"), dayBytes);
          EXPECT_EQ(test::TarEntry(s + "d1/u.tar", "businesscases.csv"), Records("K1", 3));
@@ -219,14 +190,14 @@ TEST(MadeByKombivaTest, EachCaseLeavesWhatKombivaDidntMakeAndRefusesWhatIsntItsT
          platform::CreateFolders(s + "W1");
          WriteFile(s + "W1/kombiva.lock", "mine\n");
        },
-       "-q --work-dir " + q("W1/") + " -o " + q("d1/v.tar") + " " + q("day.tgz"), "", "", 0, 0, "",
+       "-q --work-dir " + q("W1/") + " -o " + q("d1/v.tar") + " " + q("day.tgz"), "", 0, 0, "",
        [&] {
          EXPECT_EQ(ReadFile(s + "W1/kombiva.lock"), "mine\n");
          EXPECT_TRUE(platform::FileExists(s + "d1/v.tar"));
        }},
       {"2: an output that is a link to standard output is refused, not replaced", Runs::OnPosix,
        [&] { ASSERT_EQ(::symlink("/proc/self/fd/1", (s + "d2/stdout").c_str()), 0); },
-       "-q -o " + q("d2/stdout") + " " + q("day.tgz"), "> " + q("captured.tar"), "", 0, 2,
+       "-q -o " + q("d2/stdout") + " " + q("day.tgz"), "> " + q("captured.tar"), 0, 2,
        "The total file " + s + "d2/stdout is a link.",
        [&] {
          EXPECT_EQ(platform::EntryKindOf(s + "d2/stdout"), platform::EntryKind::Link);
@@ -234,7 +205,7 @@ TEST(MadeByKombivaTest, EachCaseLeavesWhatKombivaDidntMakeAndRefusesWhatIsntItsT
        }},
       {"2: a report that is a link to standard output is refused, not replaced", Runs::OnPosix,
        [&] { ASSERT_EQ(::symlink("/proc/self/fd/1", (s + "d2/report.html").c_str()), 0); },
-       "check --report " + q("d2/report.html") + " " + q("good.tar"), "> " + q("findings.txt"), "", 0, 2,
+       "check --report " + q("d2/report.html") + " " + q("good.tar"), "> " + q("findings.txt"), 0, 2,
        "The report " + s + "d2/report.html is a link.",
        [&] { EXPECT_EQ(platform::EntryKindOf(s + "d2/report.html"), platform::EntryKind::Link); }},
       {"3: without a check, Kombiva's report of the older total file goes with it", Runs::Everywhere,
@@ -242,7 +213,7 @@ TEST(MadeByKombivaTest, EachCaseLeavesWhatKombivaDidntMakeAndRefusesWhatIsntItsT
          WriteFile(s + "d3/t.tar", "die ältere Gesamtdatei");
          WriteFile(s + "d3/t.tar.pruefbericht.html", kOlderReport);
        },
-       "-q --no-check -o " + q("d3/t.tar") + " " + q("day.tgz"), "", "", 0, 0, "",
+       "-q --no-check -o " + q("d3/t.tar") + " " + q("day.tgz"), "", 0, 0, "",
        [&] {
          EXPECT_FALSE(platform::FileExists(s + "d3/t.tar.pruefbericht.html"));
          EXPECT_EQ(Names(s + "d3/"), std::set<std::string>{"t.tar"});
@@ -259,30 +230,30 @@ TEST(MadeByKombivaTest, EachCaseLeavesWhatKombivaDidntMakeAndRefusesWhatIsntItsT
          WriteExport(s + "day3.tgz", {{"businesscases.csv", lines}});
          WriteFile(s + "d3/u.tar.pruefbericht.html", kOlderReport);
        },
-       "-q --data-dir " + q("data3") + " -o " + q("d3/u.tar") + " " + q("day3.tgz"), "", "", 12000, 0,
+       "-q --data-dir " + q("data3") + " -o " + q("d3/u.tar") + " " + q("day3.tgz"), "", 12000, 0,
        "Prüfbericht nicht geschrieben: File too large (" + s + "d3/u.tar.pruefbericht.html)\n",
        [&] { EXPECT_FALSE(platform::FileExists(s + "d3/u.tar.pruefbericht.html")); }},
       {"4: a FIFO named like a temporary file beside the total neither blocks the run nor goes", Runs::OnPosix,
        [&] { ASSERT_EQ(::mkfifo((s + "d4/~kombiva-x.tmp").c_str(), 0600), 0); },
-       "-q -o " + q("d4/t.tar") + " " + q("day.tgz"), "", "", 0, 0, "",
+       "-q -o " + q("d4/t.tar") + " " + q("day.tgz"), "", 0, 0, "",
        [&] {
          EXPECT_EQ(platform::KindOf(s + "d4/~kombiva-x.tmp"), platform::PathKind::Other);
          EXPECT_TRUE(platform::FileExists(s + "d4/t.tar.pruefbericht.html"));
        }},
       {"4: a FIFO in the report's folder doesn't block the check's report", Runs::OnPosix,
        [&] { ASSERT_EQ(::mkfifo((s + "d4b/~kombiva-x.tmp").c_str(), 0600), 0); },
-       "check --report " + q("d4b/r.html") + " " + q("good.tar"), ">/dev/null", "", 0, 0, "",
+       "check --report " + q("d4b/r.html") + " " + q("good.tar"), ">/dev/null", 0, 0, "",
        [&] { EXPECT_TRUE(platform::FileExists(s + "d4b/r.html")); }},
       {"4: a FIFO index.xml in the data folder is refused at once", Runs::OnPosix,
        [&] {
          ASSERT_EQ(::mkfifo((s + "data4/index.xml").c_str(), 0600), 0);
          WriteFile(s + "data4/gdpdu-01-09-2004.dtd", "<!ELEMENT DataSet ANY>");
        },
-       "-q --data-dir " + q("data4") + " -o " + q("d4/u.tar") + " " + q("day.tgz"), "", "", 0, 1,
+       "-q --data-dir " + q("data4") + " -o " + q("d4/u.tar") + " " + q("day.tgz"), "", 0, 1,
        "Unable to copy file \"" + s + "data4/index.xml\"",
        [&] { EXPECT_FALSE(platform::FileExists(s + "d4/u.tar")); }},
       {"5: an output in a folder typed in other letter case is written, checked and reported under one name",
-       Runs::OnPosix, [] {}, "-o " + q("OUT5/t.tar") + " " + q("day.tgz"), "", "", 0, 0,
+       Runs::OnPosix, [] {}, "-o " + q("OUT5/t.tar") + " " + q("day.tgz"), "", 0, 0,
        "Datei " + s + "out5/t.tar erfolgreich erstellt.\n",
        [&] {
          EXPECT_EQ(Names(s + "out5/"), (std::set<std::string>{"t.tar", "t.tar.pruefbericht.html"}));
@@ -290,44 +261,24 @@ TEST(MadeByKombivaTest, EachCaseLeavesWhatKombivaDidntMakeAndRefusesWhatIsntItsT
        }},
       {"9: a full disk names the total file", Runs::OnPosix,
        [&] { WriteExport(s + "day9.tgz", {{"businesscases.csv", Records("K9", 2000)}}); },
-       "-q --no-check -o " + q("d9/t.tar") + " " + q("day9.tgz"), "", "", 60000, 1,
+       "-q --no-check -o " + q("d9/t.tar") + " " + q("day9.tgz"), "", 60000, 1,
        "Stream write error: File too large (" + s + "d9/t.tar)",
        [&] { EXPECT_EQ(Names(s + "d9/"), std::set<std::string>{}); }},
       {"9: under umask 0222 a merge works all the same", Runs::OnPosix, [] {},
-       "-q -o " + q("d9/u.tar") + " " + q("day.tgz"), "", "umask 0222; ", 0, 0, "",
-       [&] { EXPECT_TRUE(ReportDescribes(s + "d9/u.tar.pruefbericht.html", s + "d9/u.tar")); }},
+       "-q -o " + q("d9/u.tar") + " " + q("day.tgz"), "", 0, 0, "",
+       [&] { EXPECT_TRUE(ReportDescribes(s + "d9/u.tar.pruefbericht.html", s + "d9/u.tar")); }, "umask 0222; "},
       {"9: an output that is one of the inputs is refused before the run, as such a report is", Runs::Everywhere,
-       [] {}, "-q -o " + q("day.tgz") + " " + q("day.tgz"), "", "", 0, 2,
+       [] {}, "-q -o " + q("day.tgz") + " " + q("day.tgz"), "", 0, 2,
        "The total file " + s + "day.tgz would replace the input " + s + "day.tgz. Choose another name.",
        [&] { EXPECT_EQ(ReadFile(day), dayBytes); }},
       {"9: a report that is a folder is refused before the check", Runs::Everywhere,
        [&] { platform::CreateFolders(s + "d9/r.html"); }, "check --report " + q("d9/r.html") + " " + q("good.tar"),
-       ">/dev/null", "", 0, 2, "The report " + s + "d9/r.html is a folder.",
+       ">/dev/null", 0, 2, "The report " + s + "d9/r.html is a folder.",
        [&] { EXPECT_TRUE(platform::FolderExists(s + "d9/r.html")); }},
-      {"9: a check of a daily export says what it is", Runs::Everywhere, [] {}, "check " + q("day.tgz"), "", "", 0, 1,
+      {"9: a check of a daily export says what it is", Runs::Everywhere, [] {}, "check " + q("day.tgz"), "", 0, 1,
        s + "day.tgz: not a TAR file but gzip-compressed, as a daily export is", [] {}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    if (!RunsHere(c.where)) {
-      std::printf("[ SKIPPED  ] %s: not with this build\n", c.what);
-      continue;
-    }
-    c.setUp();
-    test::CommandResult result;
-    {
-      std::optional<test::FileSizeLimit> limit;
-      if (c.fileSizeLimit > 0) limit.emplace(c.fileSizeLimit);
-      result = RunCliWithin(c.arguments, c.redirection, c.before);
-    }
-    EXPECT_EQ(result.exitCode, c.exitCode) << result.output;
-    EXPECT_NE(result.output.find(c.said), std::string::npos) << result.output;
-    try {
-      c.check();
-    } catch (const std::exception& missing) {  // a file that should have stayed can't be read
-      ADD_FAILURE() << missing.what();
-    }
-  }
+  test::RunCliCases(cases);
 }
 
 // Two runs at once into one folder, round after round. The first lingers
