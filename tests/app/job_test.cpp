@@ -532,7 +532,7 @@ TEST_F(RunFailureTest, AnOutputThatIsNoFileIsRefusedBeforeAnythingIsUnpacked) {
       ADD_FAILURE() << "the run did not fail";
     } catch (const Error& refusal) {
       EXPECT_EQ(std::string(refusal.what()), "The total file " + output + message);
-      EXPECT_EQ(refusal.kind(), FailureKind::Other);
+      EXPECT_EQ(refusal.kind(), FailureKind::OutputRefused);
       EXPECT_EQ(refusal.subject().file, output);
     }
     for (const auto& line : channels.transcript) EXPECT_FALSE(line.starts_with("status: Bearbeite")) << line;
@@ -661,7 +661,7 @@ TEST_F(RunTest, ASecondJobOnTheSameWorkingFoldersIsRefusedWhileTheFirstHoldsThem
     FAIL() << "two jobs prepared the same working folders";
   } catch (const Error& refusal) {
     EXPECT_NE(std::string(refusal.what()).find("Another Kombiva job"), std::string::npos);
-    EXPECT_EQ(refusal.kind(), FailureKind::WorkingFolderRefused);
+    EXPECT_EQ(refusal.kind(), FailureKind::WorkingFoldersBusy);
   }
   first.RunJob(Days(1), out);
   second.PrepareJob();  // free again once the first run has ended

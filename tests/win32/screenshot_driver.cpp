@@ -28,9 +28,9 @@ class ScriptedDialogs : public Win32Dialogs {
   std::string failure;
   std::vector<std::string> ChooseInputs(HWND, const OpenDialogSetup&) override { return inputs; }
   std::string ChooseOutput(HWND, const SaveDialogSetup&) override { return output; }
-  void ShowFailure(HWND, const std::string& message) override { failure = message; }
+  void ShowFailure(HWND, const ErrorBox& box) override { failure = box.text + "\n" + box.details; }
   bool AskYesNo(HWND, const std::string&) override { return false; }
-  bool OpenWithSystem(HWND, const std::string&) override { return true; }
+  OpenOutcome OpenWithSystem(HWND, const std::string&) override { return OpenOutcome::Opened; }
 };
 
 void AppendChunk(std::string& png, const char* type, const std::string& data) {

@@ -44,12 +44,12 @@ class ScriptedDialogs : public Win32Dialogs {
     return inputsToChoose;
   }
   std::string ChooseOutput(HWND, const SaveDialogSetup&) override { return outputToChoose; }
-  void ShowFailure(HWND, const std::string& message) override { failuresShown.push_back(message); }
+  void ShowFailure(HWND, const ErrorBox& box) override { failuresShown.push_back(box.text); }
   bool AskYesNo(HWND, const std::string& question) override {
     questionsAsked.push_back(question);
     return false;
   }
-  bool OpenWithSystem(HWND, const std::string&) override { return true; }
+  OpenOutcome OpenWithSystem(HWND, const std::string&) override { return OpenOutcome::Opened; }
 };
 
 // The window, telling the test each status text as it is shown.
@@ -329,10 +329,10 @@ TEST_F(Win32WindowTest, InputMadeWhileTheWindowWasBusyIsDropped) {
 // wine too, but Windows 8 and later offer their "Open with" choice then.)
 TEST_F(Win32WindowTest, OpeningWithTheSystemSaysWhetherItWorked) {
   SystemDialogs system;
-  EXPECT_FALSE(system.OpenWithSystem(form_->window(), folder_ + "Prüfbericht weg.html"));
+  EXPECT_EQ(system.OpenWithSystem(form_->window(), folder_ + "Prüfbericht weg.html"), OpenOutcome::Failed);
   wchar_t systemFolder[MAX_PATH] = {};
   GetSystemDirectoryW(systemFolder, MAX_PATH);
-  EXPECT_TRUE(system.OpenWithSystem(form_->window(), ToUtf8(systemFolder) + "\\rundll32.exe"));
+  EXPECT_EQ(system.OpenWithSystem(form_->window(), ToUtf8(systemFolder) + "\\rundll32.exe"), OpenOutcome::Opened);
 }
 
 TEST_F(Win32WindowTest, FailureIsShownAndTheWindowReturnsToStep1) {

@@ -1,5 +1,8 @@
 #include "app/form/failure_text.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "app/failure_message.h"
 #include "app/form/failure_headline.h"
 #include "base/error.h"
@@ -9,10 +12,8 @@ namespace kombiva {
 
 namespace {
 
-bool IsInvalidAmount(const std::exception& failure) {
-  const auto* error = dynamic_cast<const Error*>(&failure);
-  return error && error->kind() == FailureKind::AmountNotANumber;
-}
+constexpr size_t kInputsNamed = 5;
+constexpr char kNoTotalFile[] = "Keine Gesamtdatei erstellt";
 
 std::string SeparatorsLine(NumberFormat format) {
   const std::string thousands = format.thousandsSeparator == '\0'
@@ -24,18 +25,59 @@ std::string SeparatorsLine(NumberFormat format) {
          "; die Beträge des Exports müssen dieselben Trennzeichen verwenden.";
 }
 
-}  // namespace
-
-std::string FailureText(const std::exception& failure, NumberFormat format) {
-  std::string text = FailureHeadline(failure) + "\n\n" + FailureMessage(failure);
-  if (!IsInvalidAmount(failure)) return text;
-  return text + "\n" + SeparatorsLine(format);
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
+  return text;
 }
 
-std::string CheckFailureText(const std::exception& failure) {
-  return FailureHeadline(failure) +
-         "\n\nDie Gesamtdatei wurde erstellt, aber ihr Prüfbericht konnte nicht geschrieben werden:\n" +
-         FailureMessage(failure);
+// Every failure that the caught one stands for lies in an input.
+std::vector<const Error*> InputFailures(const std::exception& caught) {
+  std::vector<const Error*> failures = FailuresIn(caught);
+  bool all = !failures.empty() && std::all_of(failures.begin(), failures.end(),
+                                              [](const Error* failure) { return IsInputFailure(*failure); });
+  return all ? failures : std::vector<const Error*>{};
+}
+
+ErrorBox InputFailuresBox(const std::vector<const Error*>& failures, const std::exception& caught) {
+  std::vector<std::string> headlines;
+  for (size_t i = 0; i < failures.size() && i < kInputsNamed; ++i) headlines.push_back(FailureHeadline(*failures[i]));
+  if (failures.size() > kInputsNamed) headlines.push_back("… und " + std::to_string(failures.size() - kInputsNamed) + " weitere.");
+  const auto count = static_cast<int64_t>(failures.size());
+  return {Lines(headlines) + "\n\nEs wurde keine Gesamtdatei erstellt. " + check::Counted(count, check::words::kExportAgain),
+          Lines(FailureMessages(caught)), ""};
+}
+
+}  // namespace
+
+ErrorBox FailureBox(const std::exception& failure, NumberFormat format) {
+  if (std::vector<const Error*> inputs = InputFailures(failure); !inputs.empty()) return InputFailuresBox(inputs, failure);
+  std::string text = FailureHeadline(failure);
+  const auto* error = dynamic_cast<const Error*>(&failure);
+  if (error && error->kind() == FailureKind::AmountNotANumber) text += "\n" + SeparatorsLine(format);
+  return {text, Lines(FailureMessages(failure)), ""};
+}
+
+std::string FailureStatus(const std::exception& failure) {
+  const std::vector<const Error*> inputs = InputFailures(failure);
+  if (inputs.empty()) return std::string(kNoTotalFile) + ": " + FailureHeadline(failure, HeadlineFor::StatusLine);
+  const auto damaged = std::count_if(inputs.begin(), inputs.end(), [](const Error* input) {
+    return input->kind() == FailureKind::InputDamaged;
+  });
+  const auto unreadable = static_cast<int64_t>(inputs.size()) - damaged;
+  std::vector<std::string> parts;
+  if (damaged > 0) parts.push_back(check::Counted(damaged, check::words::kInputsDamaged));
+  if (unreadable > 0) {
+    parts.push_back(check::Counted(unreadable, damaged > 0 ? check::words::kUnreadableBehindDamaged
+                                                            : check::words::kInputsUnreadable));
+  }
+  return std::string(kNoTotalFile) + ": " + check::Listed(parts) + ".";
+}
+
+ErrorBox CheckFailureBox(const std::exception& failure) {
+  return {FailureHeadline(failure) +
+              "\n\nDie Gesamtdatei wurde erstellt, aber ihr Prüfbericht konnte nicht geschrieben werden.",
+          FailureMessage(failure), ""};
 }
 
 }  // namespace kombiva
