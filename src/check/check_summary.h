@@ -45,7 +45,7 @@ struct CheckSummary {
   std::string firstClosingDate;  // date part of the earliest Z_ERSTELLUNG; empty without closings
   std::string lastClosingDate;
   std::vector<RegisterSummary> registers;  // by Z_KASSE_ID
-  BusinessData business;
+  BusinessData business = {};  // whose the file is, from its master data
 };
 
 }  // namespace kombiva::check

@@ -39,7 +39,8 @@ void RecordingView::RecordEnabledIfChanged() {
 }
 
 void RecordingView::SetText(ControlId control, const std::string& text) {
-  Record(control == ControlId::LabelStatus ? "status: " + text : "text " + NameOf(control) + ": " + text);
+  const std::string& status = model ? model->status() : text;
+  Record(control == ControlId::LabelStatus ? "status: " + status : "text " + NameOf(control) + ": " + text);
   if (control == ControlId::LabelStatus && onStatus) onStatus(text);
 }
 

@@ -4,13 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "app/form/form_model.h"
 #include "app/form/form_view.h"
 
 namespace kombiva::test {
 
 // A view without a toolkit that writes down what the form shows, in order:
-// "status: ..." (as shown, a second line behind "\n"), "status lines: 2"
-// (when that changes), "progress: 17", "enabled: LabelSave ButtonSave" (the
+// "status: ..." (in full, as the model holds it; "status lines: 2" when it
+// takes a second line, and back), "progress: 17", "enabled: LabelSave ButtonSave" (the
 // enabled ones of the step controls and "Prüfbericht öffnen", each time
 // they change), "focus: ButtonSave", "save: ..." (the save dialog asked,
 // and whether it asks before replacing a file), "error: ...", "details:
@@ -21,6 +22,7 @@ class RecordingView : public FormView {
   std::vector<std::string> inputsToChoose;  // none: the user cancels
   std::string outputToChoose;               // empty: the user cancels
   bool answerYes = false;                   // to every question box
+  const FormModel* model = nullptr;         // whose status is recorded
   OpenOutcome openOutcome = OpenOutcome::Opened;  // what the system makes of an opening
   std::vector<OpenDialogSetup> openRequests;
   std::vector<SaveDialogSetup> saveRequests;

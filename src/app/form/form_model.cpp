@@ -47,7 +47,7 @@ void FormModel::FormCreate() {
 }
 
 void FormModel::Click(ControlId button) {
-  if (!Enabled(button)) return;
+  if (!EnabledIn(button, step_)) return;
   switch (button) {
     case ControlId::ButtonOpen:
       return ButtonOpenClick();
@@ -192,6 +192,7 @@ void FormModel::ButtonBreakClick() {
 // The report may have gone since the run, or the system may have no
 // program for it: the box says why and how to open it all the same.
 void FormModel::ButtonReportClick() {
+  if (reportPath_.empty()) return;
   OpenOutcome opened = ReportExists() ? view_.OpenWithSystem(reportPath_) : OpenOutcome::Failed;
   if (opened != OpenOutcome::Opened) {
     view_.ShowError(ReportExists() ? ReportNotOpenedBox(reportPath_, opened) : ReportGoneBox(reportPath_));
