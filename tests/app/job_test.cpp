@@ -848,7 +848,8 @@ TEST_F(RunTest, RunFindingsNoteWhatTheMergeAcceptsQuietly) {
     Run({first, DayExport(2), copy, empty}, out);
     std::string noted = NotedFindingsOf(*job, in);
     EXPECT_EQ(noted,
-              "error input-twice copy.tgz: Gleicher Inhalt wie " + first + "; seine Datensätze stehen doppelt in der Gesamtdatei\n"
+              "error input-twice copy.tgz: Gleicher Inhalt wie day1.tgz; seine Datensätze stehen doppelt in der "
+              "Gesamtdatei\n"
               "note input-empty empty.tar: Die Eingabedatei enthält keine Dateien\n"
               "note file-left-out day1.tgz: notes.txt ausgelassen\n"
               "note file-left-out copy.tgz: notes.txt ausgelassen\n"
