@@ -71,7 +71,7 @@ class FormRunTest : public QObject {
   // The run's status with the check's outcome: one error per closing
   // without its row in cashpointclosing.csv.
   std::string CheckedStatus(int errors) const {
-    return Success().substr(std::string("status: ").size()) + " Prüfung: " + std::to_string(errors) +
+    return "Gesamtdatei „Gesamtdatei.tar“ erstellt; die Prüfung hat Probleme gefunden: " + std::to_string(errors) +
            " Fehler (siehe Prüfbericht).";
   }
   static Transcript Joined(Transcript first, const Transcript& second) {
@@ -115,11 +115,11 @@ class FormRunTest : public QObject {
                     CheckWithBox()));
     QCOMPARE(form_->model().status(), CheckedStatus(3));
     QCOMPARE(dialogs_->questionsAsked,
-             QStringList(QString::fromUtf8("Die Prüfung hat 3 Fehler gefunden, die den Datenimport verhindern oder "
-                                           "verfälschen können (siehe Befunde). Wenden Sie sich mit dem Prüfbericht "
-                                           "an den Hersteller der Kasse.\n\n"
-                                           "Ergebnis der Prüfung: 1 Fehler (3 Stellen) · 2 Warnungen (16 Stellen) · "
-                                           "0 Hinweise.\nMöchten Sie den Prüfbericht öffnen?")));
+             QStringList(QString::fromUtf8("Ergebnis der Prüfung: 1 Fehler (3 Stellen) · 2 Warnungen (16 Stellen) · "
+                                           "0 Hinweise.\n\nDie Prüfung hat 3 Fehler gefunden, die den Datenimport "
+                                           "verhindern oder verfälschen können (siehe Befunde). Wenden Sie sich mit "
+                                           "dem Prüfbericht an den Hersteller der Kasse.\n\n"
+                                           "Möchten Sie den Prüfbericht öffnen?")));
     QCOMPARE(dialogs_->filesOpened, QStringList(QString::fromStdString(output_ + ".pruefbericht.html")));
     QCOMPARE(Listing(output_),
              std::string("allocation_groups.csv\nbusinesscases.csv\ngdpdu-01-09-2004.dtd\nindex.xml\n"
