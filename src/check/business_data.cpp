@@ -2,13 +2,10 @@
 
 #include <algorithm>
 
-#include "check/csv_fields.h"
+#include "check/tables/csv_fields.h"
 
 namespace kombiva::check {
 namespace {
-
-// Far more than a record of these tables holds.
-constexpr size_t kLongestLine = 64 * 1024;
 
 const std::vector<std::string_view> kBusinessColumns = {"NAME", "STRASSE", "PLZ", "ORT", "STNR", "USTID"};
 const std::vector<std::string_view> kRegisterColumns = {"Z_KASSE_ID", "KASSE_BRAND", "KASSE_MODELL",
@@ -28,25 +25,8 @@ bool BusinessDataCollector::Reads(std::string_view url) {
 BusinessDataCollector::BusinessDataCollector(std::string_view url, BusinessData& data)
     : registers_(url == "cashregister.csv"), data_(data) {}
 
-void BusinessDataCollector::Consume(std::string_view bytes) {
-  for (char c : bytes) {
-    if (c == '\n' || c == '\r') {
-      if (!lineTooLong_ && !line_.empty()) Line(line_);
-      line_.clear();
-      lineTooLong_ = false;
-    } else if (!lineTooLong_) {
-      line_ += c;
-      lineTooLong_ = line_.size() > kLongestLine;
-    }
-  }
-}
-
-void BusinessDataCollector::Finish() {
-  if (!lineTooLong_ && !line_.empty()) Line(line_);
-  line_.clear();
-}
-
-void BusinessDataCollector::Line(std::string_view line) {
+void BusinessDataCollector::Line(std::string_view line, LineEnd, bool tooLong) {
+  if (tooLong || line.empty()) return;
   std::vector<CsvField> fields;
   SplitRecord(line, ';', '"', fields);
   const std::vector<std::string_view>& wanted = registers_ ? kRegisterColumns : kBusinessColumns;

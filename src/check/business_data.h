@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "check/tables/line_splitter.h"
+
 namespace kombiva::check {
 
 // Whose the total file is, as its master data say: the business of
@@ -28,23 +30,22 @@ struct BusinessData {
 // by piece as the TAR entry is read, and adds what it names to `data`. The
 // columns are found by the header line's names; a line too long to be a
 // record of these is passed over.
-class BusinessDataCollector {
+class BusinessDataCollector : private LineSink {
  public:
   // Whether the table `url` names the business or its registers.
   static bool Reads(std::string_view url);
 
   BusinessDataCollector(std::string_view url, BusinessData& data);
-  void Consume(std::string_view bytes);
+  void Consume(std::string_view bytes) { lines_.Consume(bytes); }
   // The end of the file: a last line without its line end.
-  void Finish();
+  void Finish() { lines_.Finish(); }
 
  private:
-  void Line(std::string_view line);
+  void Line(std::string_view line, LineEnd end, bool tooLong) override;
 
   bool registers_;
   BusinessData& data_;
-  std::string line_;
-  bool lineTooLong_ = false;
+  LineSplitter lines_{*this};
   bool headerRead_ = false;
   std::vector<int> columns_;  // of the fields wanted, in the order of the structs' members; -1: missing
 };

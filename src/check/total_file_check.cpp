@@ -6,10 +6,10 @@
 
 #include "archive/entry_path.h"
 #include "archive/tar_entry_walk.h"
-#include "check/builtin_index.h"
 #include "check/business_data.h"
-#include "check/closing_ledger.h"
+#include "check/rules/table_rules.h"
 #include "check/table_checker.h"
+#include "check/tables/builtin_index.h"
 #include "check/verdict/input_facts.h"
 #include "platform/file.h"
 #include "platform/file_system.h"
@@ -92,7 +92,7 @@ class TotalFileWalk {
   std::string name_;
   const CheckInterruption& interrupted_;
   CheckResult result_;
-  ClosingLedger ledger_{result_.findings};
+  TableRules rules_{result_.findings};
   BusinessData business_;
   std::set<std::string_view> tablesSeen_;
   bool indexSeen_ = false;
@@ -101,8 +101,8 @@ class TotalFileWalk {
 CheckResult TotalFileWalk::Run() {
   Walk();
   ReportMissingParts();
-  ledger_.Finish();
-  result_.summary = ledger_.Summary();
+  rules_.Finish();
+  result_.summary = rules_.Summary();
   result_.summary.business = std::move(business_);
   return std::move(result_);
 }
@@ -151,7 +151,7 @@ void TotalFileWalk::CheckEntry(TarEntryWalk& walk, const std::string& path) {
 
 void TotalFileWalk::CheckTable(TarEntryWalk& walk, const IndexTable& table) {
   tablesSeen_.insert(table.url);
-  TableChecker checker(table, ledger_, result_.findings);
+  TableChecker checker(table, rules_, result_.findings);
   if (!BusinessDataCollector::Reads(table.url)) {
     ReadEntry(walk, [&](std::string_view bytes) { checker.Consume(bytes); });
     checker.Finish();

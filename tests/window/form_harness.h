@@ -68,6 +68,7 @@ std::string StatusOf(QWidget& form);
 // The enabled ones of the four buttons and three step labels, in layout order.
 std::string EnabledStepControls(QWidget& form);
 inline const std::string kStep1 = "LabelOpen ButtonOpen";
+inline const std::string kStep1WithReport = kStep1 + " ButtonReport";  // after a run that wrote its report
 inline const std::string kStep2 = "LabelSave ButtonSave";
 inline const std::string kStep3 = "LabelStart ButtonStart";
 inline const std::string kRunning = "ButtonBreak";
