@@ -38,6 +38,8 @@ class FormModel : public RunChannels {
   JobStep step() const { return step_; }
   // The status text in full, before it was shortened to fit.
   const std::string& status() const { return status_; }
+  // The lines the status line takes now: 1 or 2.
+  int statusLines() const { return statusLines_; }
 
  private:
   void ButtonOpenClick();
