@@ -23,6 +23,10 @@ if [ -x "$generator" ]; then
   "$generator" --days 30 --receipts-per-day 20 --out "$scratch" >/dev/null 2>&1
   for export in "$scratch"/*.tgz; do month+=("$(winepath -w "$export")"); done
 fi
+pictures="$(winepath -w docs)"
+# winepath's wine server knows no display: the window could not be made
+# while it lasts.
+wineserver -w
 xvfb-run --auto-servernum --server-args="-screen 0 1280x1024x24 -dpi 96" \
-  wine "$build/bin/kombiva-win32-screenshots.exe" "$(winepath -w docs)" "${month[@]}"
+  wine "$build/bin/kombiva-win32-screenshots.exe" "$pictures" "${month[@]}"
 wineserver -k || true

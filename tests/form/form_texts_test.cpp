@@ -160,18 +160,20 @@ TEST(FailureBox, HeadlineAboveTheMessageAndForAnAmountTheSeparatorsInUse) {
                                 ReasonNames::Nothing);
   const std::string headline = "Ein Betrag in „lines.csv“ (Zeile 3) aus „a.tgz“ ist keine Zahl.\n";
   const std::string message = "/kassen/a.tgz: lines.csv, line 3: \"2,90\" is an invalid float";
-  EXPECT_EQ(FailureBox(amount, {'.', ','}),
+  EXPECT_EQ(FailureBox(amount, {'.', ','}, {"/kassen/a.tgz"}),
             (ErrorBox{headline +
                           "Kombiva liest Beträge nach den Regionaleinstellungen mit dem Dezimaltrennzeichen „.“ und "
                           "mit dem Tausendertrennzeichen „,“; die Beträge des Exports müssen dieselben Trennzeichen "
                           "verwenden.",
                       message, ""}));
-  EXPECT_EQ(FailureBox(amount, {',', '\0'}).text,
+  EXPECT_EQ(FailureBox(amount, {',', '\0'}, {"/kassen/a.tgz"}).text,
             headline + "Kombiva liest Beträge nach den Regionaleinstellungen mit dem Dezimaltrennzeichen „,“ und "
                        "ohne Tausendertrennzeichen; die Beträge des Exports müssen dieselben Trennzeichen verwenden.");
   const Error other("/kassen/a.tgz: unexpected end of the archive");
-  EXPECT_EQ(FailureBox(other, {'.', ','}), (ErrorBox{"Die Verarbeitung ist fehlgeschlagen.", other.what(), ""}));
-  EXPECT_EQ(FailureStatus(other), "Keine Gesamtdatei erstellt: Die Verarbeitung ist fehlgeschlagen.");
+  EXPECT_EQ(FailureBox(other, {'.', ','}, {"/kassen/a.tgz"}),
+            (ErrorBox{"Die Verarbeitung ist fehlgeschlagen.", other.what(), ""}));
+  EXPECT_EQ(FailureStatus(other, {"/kassen/a.tgz"}),
+            "Keine Gesamtdatei erstellt: Die Verarbeitung ist fehlgeschlagen.");
 }
 
 // Damaged and unreadable inputs are named together, at most five, with what
@@ -188,31 +190,40 @@ TEST(FailureBox, InputsThatFailAreNamedTogetherWithWhatToDo) {
   const std::string several = "Erstellen Sie den Export dieser Kassenabschlüsse an der Kasse neu, oder lassen Sie "
                               "die Dateien weg, und erstellen Sie die Gesamtdatei dann neu.";
   const std::string isDamaged = "“ ist keine TGZ- oder TAR-Datei oder ist beschädigt.";
+  std::vector<std::string> inputs;
+  for (char name = 'a'; name < 'h'; ++name) inputs.push_back("/kassen/" + std::string(1, name) + ".tgz");
 
   const InputDamaged single = damaged("a.tgz");
-  EXPECT_EQ(FailureBox(single, {',', '.'}),
+  EXPECT_EQ(FailureBox(single, {',', '.'}, inputs),
             (ErrorBox{"„a.tgz" + isDamaged + "\n\nEs wurde keine Gesamtdatei erstellt. " + one,
                       "/kassen/a.tgz: tse.csv: Stream read error", ""}));
-  EXPECT_EQ(FailureStatus(single), "Keine Gesamtdatei erstellt: 1 Eingabedatei ist beschädigt.");
+  EXPECT_EQ(FailureStatus(single, inputs), "Keine Gesamtdatei erstellt: 1 Eingabedatei ist beschädigt.");
 
   const SeveralFailures mixed({damaged("a.tgz"), unreadable("b.tgz"), damaged("c.tgz")});
-  EXPECT_EQ(FailureBox(mixed, {',', '.'}),
+  EXPECT_EQ(FailureBox(mixed, {',', '.'}, inputs),
             (ErrorBox{"„a.tgz" + isDamaged + "\nDie Datei „b.tgz“ kann nicht gelesen werden.\n„c.tgz" + isDamaged +
                           "\n\nEs wurde keine Gesamtdatei erstellt. " + several,
                       "/kassen/a.tgz: tse.csv: Stream read error\n/kassen/b.tgz: Access denied\n"
                       "/kassen/c.tgz: tse.csv: Stream read error",
                       ""}));
-  EXPECT_EQ(FailureStatus(mixed),
+  EXPECT_EQ(FailureStatus(mixed, inputs),
             "Keine Gesamtdatei erstellt: 2 Eingabedateien sind beschädigt und 1 kann nicht gelesen werden.");
-  EXPECT_EQ(FailureStatus(SeveralFailures({unreadable("a.tgz"), unreadable("b.tgz")})),
+  EXPECT_EQ(FailureStatus(SeveralFailures({unreadable("a.tgz"), unreadable("b.tgz")}), inputs),
             "Keine Gesamtdatei erstellt: 2 Eingabedateien können nicht gelesen werden.");
 
   std::vector<Error> seven;
   for (char name = 'a'; name < 'h'; ++name) seven.push_back(damaged(std::string(1, name) + ".tgz"));
-  const std::string text = FailureBox(SeveralFailures(seven), {',', '.'}).text;
+  const std::string text = FailureBox(SeveralFailures(seven), {',', '.'}, inputs).text;
   EXPECT_TRUE(text.starts_with("„a.tgz" + isDamaged + "\n")) << text;
   EXPECT_NE(text.find("„e.tgz" + isDamaged + "\n… und 2 weitere.\n\n"), std::string::npos) << text;
   EXPECT_EQ(text.find("f.tgz"), std::string::npos) << text;
+
+  // The program's own data file is no export to make again.
+  const InputUnreadable dataFile("Unable to copy file", {"/programm/gdpdu-01-09-2004.dtd"});
+  EXPECT_EQ(FailureBox(dataFile, {',', '.'}, inputs).text,
+            "Die Datei „gdpdu-01-09-2004.dtd“ kann nicht gelesen werden.");
+  EXPECT_EQ(FailureStatus(dataFile, inputs),
+            "Keine Gesamtdatei erstellt: Die Datei „gdpdu-01-09-2004.dtd“ kann nicht gelesen werden.");
 }
 
 // The English message names the subject once: in front of a reason that

@@ -147,7 +147,9 @@ int main(int argc, char** argv) {
   dialogs.inputs.assign(argv + 2, argv + argc);
   if (dialogs.inputs.empty()) dialogs.inputs = MakeExports(work);
   dialogs.output = work + "Gesamtdatei_2026-01.tar";
-  PicturedForm form({work, work, ',', '.'}, dialogs);
+  // The program's own data files, built beside it: the check finds what a
+  // user's would.
+  PicturedForm form({work, platform::ExecutableFolder(), ',', '.'}, dialogs);
   form.Show(SW_SHOWNORMAL);
   // The display server's answers and the painting they bring.
   const auto settle = [&form] {

@@ -50,7 +50,11 @@ int main(int argc, char** argv) {
   for (int i = 3; i < argc; ++i) dialogs.inputsToChoose << QString::fromLocal8Bit(argv[i]);
   if (dialogs.inputsToChoose.isEmpty()) dialogs.inputsToChoose = MakeExports(folders);
   dialogs.outputToChoose = QString::fromLocal8Bit(argv[2]);
-  RecordingForm form(folders.Settings(), dialogs);
+  // The program's own data files, built beside it: the check finds what a
+  // user's would.
+  JobSettings settings = folders.Settings();
+  settings.dataFolder = QCoreApplication::applicationDirPath().toStdString() + "/";
+  RecordingForm form(settings, dialogs);
   form.show();
   if (!QTest::qWaitForWindowExposed(&form) || !Save(form, folder + "window-step1.png")) return 1;
 

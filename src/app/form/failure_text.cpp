@@ -7,6 +7,7 @@
 #include "app/form/failure_headline.h"
 #include "base/error.h"
 #include "check/verdict/german_text.h"
+#include "platform/file_system.h"
 
 namespace kombiva {
 
@@ -31,11 +32,18 @@ std::string Lines(const std::vector<std::string>& lines) {
   return text;
 }
 
-// Every failure that the caught one stands for lies in an input.
-std::vector<const Error*> InputFailures(const std::exception& caught) {
+// Every failure that the caught one stands for lies in one of the inputs;
+// a data file of the program's that can't be read is no export to make
+// again.
+std::vector<const Error*> InputFailures(const std::exception& caught, const std::vector<std::string>& inputs) {
+  const auto isInput = [&inputs](const std::string& file) {
+    return std::any_of(inputs.begin(), inputs.end(),
+                       [&](const std::string& input) { return platform::SameName(input, file); });
+  };
   std::vector<const Error*> failures = FailuresIn(caught);
-  bool all = !failures.empty() && std::all_of(failures.begin(), failures.end(),
-                                              [](const Error* failure) { return IsInputFailure(*failure); });
+  bool all = !failures.empty() && std::all_of(failures.begin(), failures.end(), [&](const Error* failure) {
+    return IsInputFailure(*failure) && isInput(failure->subject().file);
+  });
   return all ? failures : std::vector<const Error*>{};
 }
 
@@ -50,16 +58,18 @@ ErrorBox InputFailuresBox(const std::vector<const Error*>& failures, const std::
 
 }  // namespace
 
-ErrorBox FailureBox(const std::exception& failure, NumberFormat format) {
-  if (std::vector<const Error*> inputs = InputFailures(failure); !inputs.empty()) return InputFailuresBox(inputs, failure);
+ErrorBox FailureBox(const std::exception& failure, NumberFormat format, const std::vector<std::string>& inputs) {
+  if (std::vector<const Error*> failed = InputFailures(failure, inputs); !failed.empty()) {
+    return InputFailuresBox(failed, failure);
+  }
   std::string text = FailureHeadline(failure);
   const auto* error = dynamic_cast<const Error*>(&failure);
   if (error && error->kind() == FailureKind::AmountNotANumber) text += "\n" + SeparatorsLine(format);
   return {text, Lines(FailureMessages(failure)), ""};
 }
 
-std::string FailureStatus(const std::exception& failure) {
-  const std::vector<const Error*> inputs = InputFailures(failure);
+std::string FailureStatus(const std::exception& failure, const std::vector<std::string>& jobInputs) {
+  const std::vector<const Error*> inputs = InputFailures(failure, jobInputs);
   if (inputs.empty()) return std::string(kNoTotalFile) + ": " + FailureHeadline(failure, HeadlineFor::StatusLine);
   const auto damaged = std::count_if(inputs.begin(), inputs.end(), [](const Error* input) {
     return input->kind() == FailureKind::InputDamaged;

@@ -262,14 +262,14 @@ void FormModel::OfferReport(const check::CheckOutcome& outcome) {
 // the user begins again at step 1. The focus comes back from the error box.
 void FormModel::ShowFailure(const std::exception& failure) {
   if (step_ != JobStep::ChooseInputs) ShowStep(JobStep::ChooseInputs);
-  view_.ShowError(FailureBox(failure, numberFormat_));
+  view_.ShowError(FailureBox(failure, numberFormat_, inputs_));
   view_.SetFocus(FocusIn(step_));
 }
 
 // No total file came of the run: the status line says so and why, and the
 // bar starts again.
 void FormModel::ShowRunFailure(const std::exception& failure) {
-  ShowStatus(FailureStatus(failure));
+  ShowStatus(FailureStatus(failure, inputs_));
   ShowProgress(0);
   ShowFailure(failure);
 }
