@@ -8,9 +8,9 @@ namespace kombiva {
 void RefuseUnsuitableOutput(const std::string& output, const platform::PathFacts& facts) {
   switch (facts.kind) {
     case platform::PathKind::Folder:
-      throw Error("The total file " + output + " is a folder.", FailureKind::Other, {output});
+      throw OutputRefused("The total file " + output + " is a folder.", {output});
     case platform::PathKind::Other:
-      throw Error("The total file " + output + " is not a regular file.", FailureKind::Other, {output});
+      throw OutputRefused("The total file " + output + " is not a regular file.", {output});
     default: return;
   }
 }

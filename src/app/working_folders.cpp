@@ -146,9 +146,9 @@ void LockWorkingBase(const std::string& base, std::optional<platform::FileLock>&
                                {lockFile});
   }
   if (outcome == platform::FileLock::Outcome::HeldElsewhere) {
-    throw WorkingFolderRefused("Another Kombiva job is using the working folders in " + base +
-                                   ". Wait until it has ended, then choose the files again.",
-                               {base});
+    throw WorkingFoldersBusy("Another Kombiva job is using the working folders in " + base +
+                                 ". Wait until it has ended, then choose the files again.",
+                             {base});
   }
 }
 

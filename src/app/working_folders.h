@@ -67,8 +67,9 @@ std::string ChooseWorkingBase(const std::string& exeFolder, const WorkingBasePro
 inline constexpr char kLockFileName[] = "kombiva.lock";
 
 // Takes the lock of the working base `base` (ending in a separator) into
-// `lock`. Throws WorkingFolderRefused when another job holds it (it waits
-// its turn), and when the lock file can't be taken at all, naming it: a job
+// `lock`. Throws WorkingFoldersBusy when another job holds it (it waits its
+// turn), and WorkingFolderRefused when the lock file can't be taken at all,
+// naming it: a job
 // never works in folders that another could empty under it.
 void LockWorkingBase(const std::string& base, std::optional<platform::FileLock>& lock);
 

@@ -6,6 +6,7 @@
 
 #include "archive/entry_path.h"
 #include "archive/tar_entry_walk.h"
+#include "check/business_data.h"
 #include "check/rules/table_rules.h"
 #include "check/table_checker.h"
 #include "check/tables/builtin_index.h"
@@ -92,6 +93,7 @@ class TotalFileWalk {
   const CheckInterruption& interrupted_;
   CheckResult result_;
   TableRules rules_{result_.findings};
+  BusinessData business_;
   std::set<std::string_view> tablesSeen_;
   bool indexSeen_ = false;
 };
@@ -101,6 +103,7 @@ CheckResult TotalFileWalk::Run() {
   ReportMissingParts();
   rules_.Finish();
   result_.summary = rules_.Summary();
+  result_.summary.business = std::move(business_);
   return std::move(result_);
 }
 
@@ -149,8 +152,18 @@ void TotalFileWalk::CheckEntry(TarEntryWalk& walk, const std::string& path) {
 void TotalFileWalk::CheckTable(TarEntryWalk& walk, const IndexTable& table) {
   tablesSeen_.insert(table.url);
   TableChecker checker(table, rules_, result_.findings);
-  ReadEntry(walk, [&](std::string_view bytes) { checker.Consume(bytes); });
+  if (!BusinessDataCollector::Reads(table.url)) {
+    ReadEntry(walk, [&](std::string_view bytes) { checker.Consume(bytes); });
+    checker.Finish();
+    return;
+  }
+  BusinessDataCollector business(table.url, business_);
+  ReadEntry(walk, [&](std::string_view bytes) {
+    checker.Consume(bytes);
+    business.Consume(bytes);
+  });
   checker.Finish();
+  business.Finish();
 }
 
 void TotalFileWalk::CompareIndex(TarEntryWalk& walk) {

@@ -532,7 +532,7 @@ TEST_F(RunFailureTest, AnOutputThatIsNoFileIsRefusedBeforeAnythingIsUnpacked) {
       ADD_FAILURE() << "the run did not fail";
     } catch (const Error& refusal) {
       EXPECT_EQ(std::string(refusal.what()), "The total file " + output + message);
-      EXPECT_EQ(refusal.kind(), FailureKind::Other);
+      EXPECT_EQ(refusal.kind(), FailureKind::OutputRefused);
       EXPECT_EQ(refusal.subject().file, output);
     }
     for (const auto& line : channels.transcript) EXPECT_FALSE(line.starts_with("status: Bearbeite")) << line;
@@ -661,7 +661,7 @@ TEST_F(RunTest, ASecondJobOnTheSameWorkingFoldersIsRefusedWhileTheFirstHoldsThem
     FAIL() << "two jobs prepared the same working folders";
   } catch (const Error& refusal) {
     EXPECT_NE(std::string(refusal.what()).find("Another Kombiva job"), std::string::npos);
-    EXPECT_EQ(refusal.kind(), FailureKind::WorkingFolderRefused);
+    EXPECT_EQ(refusal.kind(), FailureKind::WorkingFoldersBusy);
   }
   first.RunJob(Days(1), out);
   second.PrepareJob();  // free again once the first run has ended
@@ -848,7 +848,8 @@ TEST_F(RunTest, RunFindingsNoteWhatTheMergeAcceptsQuietly) {
     Run({first, DayExport(2), copy, empty}, out);
     std::string noted = NotedFindingsOf(*job, in);
     EXPECT_EQ(noted,
-              "error input-twice copy.tgz: Gleicher Inhalt wie " + first + "; seine Datensätze stehen doppelt in der Gesamtdatei\n"
+              "error input-twice copy.tgz: Gleicher Inhalt wie day1.tgz; seine Datensätze stehen doppelt in der "
+              "Gesamtdatei\n"
               "note input-empty empty.tar: Die Eingabedatei enthält keine Dateien\n"
               "note file-left-out day1.tgz: notes.txt ausgelassen\n"
               "note file-left-out copy.tgz: notes.txt ausgelassen\n"

@@ -312,6 +312,39 @@ TEST(ReusedNumberReportTest, HtmlPageNamesBothClosingsOfTheZNumberAndWhatToDo) {
             "");
 }
 
+// The report's head names whose the file is, as the master data say: each
+// business once, by the header's column names, several where the closings
+// differ; each register once.
+TEST(BusinessReportTest, HeadNamesTheBusinessesAndTheirRegisters) {
+  test::CraftedTotal total;
+  const test::CraftedTotal::Overrides shop{{"NAME", "\"Bäckerei Schmidt\""}, {"STRASSE", "\"Hauptstraße 1\""},
+                                     {"PLZ", "\"50667\""},             {"ORT", "\"Köln\""},
+                                     {"STNR", "\"214/5678/1234\""},    {"USTID", "\"DE123456789\""}};
+  test::CraftedTotal::Overrides moved = shop;
+  moved["STRASSE"] = "\"Marktplatz 2\"";
+  const test::CraftedTotal::Overrides device{
+      {"KASSE_BRAND", "\"Norvelo\""}, {"KASSE_MODELL", "\"K1\""}, {"KASSE_SERIENNR", "\"4711\""}};
+  for (auto& [table, records] : std::map<std::string, std::vector<test::CraftedTotal::Overrides>>{
+           {"cashpointclosing.csv", {shop, moved}}, {"cashregister.csv", {device, device}}}) {
+    std::string& file = total.files[table];
+    file.resize(file.find("\r\n") + 2);  // the header alone
+    for (int number : {1, 2}) file += test::CraftedTotal::Record(table, number, records[number - 1]) + "\r\n";
+  }
+  MemoryStream stream(total.TarBytes());
+  CheckResult result = CheckTotalArchive(stream, "Gesamtdatei.tar");
+  EXPECT_EQ(result.summary.business.businesses,
+            (std::vector<Business>{{"Bäckerei Schmidt", "Hauptstraße 1", "50667", "Köln", "214/5678/1234", "DE123456789"},
+                                   {"Bäckerei Schmidt", "Marktplatz 2", "50667", "Köln", "214/5678/1234", "DE123456789"}}));
+  EXPECT_EQ(result.summary.business.registers, (std::vector<CashRegisterData>{{"K1", "Norvelo", "K1", "4711"}}));
+  EXPECT_EQ(ReportProblems(result, nullptr,
+                           "'02.01.2026 bis 03.01.2026'"
+                           " --text 'Bäckerei Schmidt, Hauptstraße 1, 50667 Köln · Steuernummer 214/5678/1234 ·"
+                           " USt-IdNr. DE123456789'"
+                           " --text 'Bäckerei Schmidt, Marktplatz 2, 50667 Köln'"
+                           " --text 'K1: Norvelo K1, Seriennummer 4711'"),
+            "");
+}
+
 TEST(GermanTextTest, AmountsDatesAndCountsReadTheSameEverywhere) {
   const struct {
     int64_t amount;

@@ -87,13 +87,19 @@ TEST(VerdictTextTest, TheStatusCountsEachKindInSingularOrPlural) {
   const std::pair<Verdict, std::string> cases[] = {
       {clean, "Prüfung ohne Befund."},
       {warned, "Prüfung: 346 Warnungen (siehe Prüfbericht)."},
-      {WithProblems({Missing("14", "14")}, 1), "Prüfung: 1 Kassenabschluss fehlt, 1 Fehler (siehe Prüfbericht)."},
-      {WithProblems({Missing("14", "16"), Missing("20", "20")}), "Prüfung: 4 Kassenabschlüsse fehlen (siehe Prüfbericht)."},
-      {WithProblems({doubled, doubled}, 3), "Prüfung: 2 Kassenabschlüsse doppelt, 3 Fehler (siehe Prüfbericht)."},
-      {twice, "Prüfung: 2 Dateien mehrfach ausgewählt (siehe Prüfbericht)."},
-      {WithProblems({}, 2), "Prüfung: 2 Fehler (siehe Prüfbericht)."},
+      {WithProblems({Missing("14", "14")}, 1),
+       "die Prüfung hat Probleme gefunden: 1 Kassenabschluss fehlt, 1 Fehler (siehe Prüfbericht)."},
+      {WithProblems({Missing("14", "16"), Missing("20", "20")}),
+       "die Prüfung hat Probleme gefunden: 4 Kassenabschlüsse fehlen (siehe Prüfbericht)."},
+      {WithProblems({doubled, doubled}, 3),
+       "die Prüfung hat Probleme gefunden: 2 Kassenabschlüsse sind doppelt, 3 Fehler (siehe Prüfbericht)."},
+      {twice, "die Prüfung hat Probleme gefunden: 2 Dateien sind mehrfach ausgewählt (siehe Prüfbericht)."},
+      {WithProblems({}, 2), "die Prüfung hat Probleme gefunden: 2 Fehler (siehe Prüfbericht)."},
+      {WithProblems({Missing("14", "15"), doubled}),
+       "die Prüfung hat Probleme gefunden: 2 Kassenabschlüsse fehlen, 1 ist doppelt (siehe Prüfbericht)."},
       {WithProblems({Missing("3", "3"), doubled, reused}),
-       "Prüfung: 1 Kassenabschluss fehlt, 1 Kassenabschluss doppelt, 1 Z-Nr. mehrfach vergeben (siehe Prüfbericht)."},
+       "die Prüfung hat Probleme gefunden: 1 Kassenabschluss fehlt, 1 ist doppelt, 1 Z-Nr. ist mehrfach vergeben "
+       "(siehe Prüfbericht)."},
   };
   for (const auto& [verdict, status] : cases) EXPECT_EQ(VerdictStatus(verdict), status);
 }

@@ -19,6 +19,8 @@ namespace {
 
 const std::string kRecordA = "\"K1\";\"2024-03-01T20:00:00\";1;\"Umsatz\";\"Brötchen\";0;1;11,90;10,00;1,90";
 const std::string kRecordB = "\"K1\";\"2024-03-02T20:00:00\";2;\"Umsatz\";\"Kaffee\";0;1;3,50;2,94;0,56";
+const std::string kStoppedBesideOlder =
+    "Abgebrochen nach 3725 Sekunden! Die vorhandene Datei „Gesamtdatei.tar“ bleibt unverändert.";
 const std::string kRecordC = "\"K1\";\"2024-03-03T20:00:00\";3;\"Umsatz\";\"Kuchen\";0;2;4,28;4,00;0,28";
 
 // The job prepared at one moment, every later reading 1 h 2 min 5 s on.
@@ -46,13 +48,14 @@ class FormRunTest : public QObject {
   std::unique_ptr<RecordingForm> form_;
   std::string output_;
 
-  // A window at step 3 for these inputs, the transcript still empty.
-  void PrepareJob(const QStringList& inputs) {
+  // A window at step 3 for these inputs, the transcript still empty;
+  // "Prüfbericht öffnen" is enabled while an earlier run's report exists.
+  void PrepareJob(const QStringList& inputs, const std::string& step3 = kStep3) {
     dialogs_->inputsToChoose = inputs;
     dialogs_->outputToChoose = QString::fromStdString(output_);
     Click(*form_, "ButtonOpen");
     Click(*form_, "ButtonSave");
-    QCOMPARE(EnabledStepControls(*form_), kStep3);
+    QCOMPARE(EnabledStepControls(*form_), step3);
     form_->transcript.clear();
   }
 
@@ -65,13 +68,13 @@ class FormRunTest : public QObject {
   // these fixtures' errors bring (the focus is back after it). The status
   // line as shown: its path may be shortened to fit.
   Transcript CheckWithBox() const {
-    return {"step: " + kRunning, "status: Prüfe Gesamtdatei", "status: " + StatusOf(*form_), "step: " + kStep1,
-            "step: " + kStep1};
+    return {"step: " + kRunning, "status: Prüfe Gesamtdatei", "status: " + StatusOf(*form_),
+            "step: " + kStep1WithReport, "step: " + kStep1WithReport};
   }
   // The run's status with the check's outcome: one error per closing
   // without its row in cashpointclosing.csv.
   std::string CheckedStatus(int errors) const {
-    return Success().substr(std::string("status: ").size()) + " Prüfung: " + std::to_string(errors) +
+    return "Gesamtdatei „Gesamtdatei.tar“ erstellt; die Prüfung hat Probleme gefunden: " + std::to_string(errors) +
            " Fehler (siehe Prüfbericht).";
   }
   static Transcript Joined(Transcript first, const Transcript& second) {
@@ -115,11 +118,11 @@ class FormRunTest : public QObject {
                     CheckWithBox()));
     QCOMPARE(form_->model().status(), CheckedStatus(3));
     QCOMPARE(dialogs_->questionsAsked,
-             QStringList(QString::fromUtf8("Die Prüfung hat 3 Fehler gefunden, die den Datenimport verhindern oder "
-                                           "verfälschen können (siehe Befunde). Wenden Sie sich mit dem Prüfbericht "
-                                           "an den Hersteller der Kasse.\n\n"
-                                           "Ergebnis der Prüfung: 1 Fehler (3 Stellen) · 2 Warnungen (16 Stellen) · "
-                                           "0 Hinweise.\nMöchten Sie den Prüfbericht öffnen?")));
+             QStringList(QString::fromUtf8("Ergebnis der Prüfung: 1 Fehler (3 Stellen) · 2 Warnungen (16 Stellen) · "
+                                           "0 Hinweise.\n\nDie Prüfung hat 3 Fehler gefunden, die den Datenimport "
+                                           "verhindern oder verfälschen können (siehe Befunde). Wenden Sie sich mit "
+                                           "dem Prüfbericht an den Hersteller der Kasse.\n\n"
+                                           "Möchten Sie den Prüfbericht öffnen?")));
     QCOMPARE(dialogs_->filesOpened, QStringList(QString::fromStdString(output_ + ".pruefbericht.html")));
     QCOMPARE(Listing(output_),
              std::string("allocation_groups.csv\nbusinesscases.csv\ngdpdu-01-09-2004.dtd\nindex.xml\n"
@@ -130,7 +133,8 @@ class FormRunTest : public QObject {
   }
 
   // "Abbrechen" clicked while the first input is worked on: it is finished,
-  // no other is begun, and the output file stays as it was.
+  // no other is begun, and the output file stays as it was, as the status
+  // line then says.
   void breakDuringRunLeavesTheOutputAlone() {
     WriteFile(output_, "older total file");
     PrepareJob({Input("a.tgz", kRecordA), Input("b.tgz", kRecordB), Input("c.tgz", kRecordC)});
@@ -140,7 +144,8 @@ class FormRunTest : public QObject {
     QCOMPARE(dialogs_->failuresShown, QStringList());
     QCOMPARE(form_->transcript,
              Transcript({"step: ButtonBreak", "progress: 12", "status: Bearbeite Datei a.tgz",
-                         "status: Abgebrochen nach 3725 Sekunden!", "step: " + kStep1, "progress: 100"}));
+                         "status: Abgebrochen nach 3725 Sekunden!", "step: " + kStep1, "progress: 100",
+                         "status: " + kStoppedBesideOlder}));
     QCOMPARE(ReadFile(output_), std::string("older total file"));
     QCOMPARE(folders_->WorkingFoldersLeft(), std::string());
   }
@@ -171,7 +176,7 @@ class FormRunTest : public QObject {
     QCOMPARE(form_->transcript,
              Transcript({"step: ButtonBreak", "progress: 17", "status: Bearbeite Datei a.tgz",
                          "status: Erzeuge Gesamtdatei", "status: Abgebrochen nach 3725 Sekunden!", "step: " + kStep1,
-                         "progress: 100"}));
+                         "progress: 100", "status: " + kStoppedBesideOlder}));
     QCOMPARE(ReadFile(output_), std::string("older total file"));
     QCOMPARE(platform::ListFolder(folders_->Path("Prüfung")).size(), size_t{1});
     QCOMPARE(folders_->WorkingFoldersLeft(), std::string());
@@ -209,7 +214,7 @@ class FormRunTest : public QObject {
 
     PrepareJob({Input("b.tgz", kRecordB)});
     Click(*form_, "ButtonStart");
-    QCOMPARE(form_->transcript.back(), std::string("step: " + kStep1));
+    QCOMPARE(form_->transcript.back(), std::string("step: " + kStep1WithReport));
     QCOMPARE(form_->model().status(), CheckedStatus(1));
     QCOMPARE(Member(output_, "businesscases.csv"), kBusinessCasesHeader + "\r\n" + kRecordB + "\r\n");
   }
@@ -236,12 +241,13 @@ class FormRunTest : public QObject {
     QCoreApplication::processEvents();  // the event loop, once the click has been handled
 
     QCOMPARE(dialogs_->openRequests.size(), size_t{1});  // the one of PrepareJob
-    QCOMPARE(EnabledStepControls(*form_), kStep1);
+    QCOMPARE(EnabledStepControls(*form_), kStep1WithReport);
     QCOMPARE(form_->model().status(), CheckedStatus(1));
   }
 
   // The second job starts afresh but for the progress bar, which shows the
-  // first run's 100 until its first input begins.
+  // first run's 100 until its first input begins; the first run's report
+  // can be opened until the run begins that replaces it.
   void secondJobInTheSameWindow() {
     PrepareJob({Input("a.tgz", kRecordA)});
     Click(*form_, "ButtonStart");
@@ -251,7 +257,7 @@ class FormRunTest : public QObject {
                     CheckWithBox()));
     QCOMPARE(form_->model().status(), CheckedStatus(1));
 
-    PrepareJob({Input("b.tgz", kRecordB), Input("c.tgz", kRecordC)});
+    PrepareJob({Input("b.tgz", kRecordB), Input("c.tgz", kRecordC)}, kStep3 + " ButtonReport");
     QCOMPARE(StatusOf(*form_), std::string());
     QCOMPARE(ProgressOf(*form_).value(), 100);
     Click(*form_, "ButtonStart");

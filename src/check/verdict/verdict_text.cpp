@@ -163,12 +163,13 @@ std::string VerdictStatus(const Verdict& verdict) {
   auto add = [&](int64_t count, const Words& words) {
     if (count > 0) parts.push_back(Counted(count, words));
   };
-  add(verdict.ClosingsOf(Kind::Missing), words::kClosingsMissingShort);
-  add(verdict.ClosingsOf(Kind::Doubled), words::kClosingsDoubledShort);
+  const int64_t missing = verdict.ClosingsOf(Kind::Missing);
+  add(missing, words::kClosingsMissingShort);
+  add(verdict.ClosingsOf(Kind::Doubled), missing > 0 ? words::kClosingsDoubledBehindMissing : words::kClosingsDoubledShort);
   add(static_cast<int64_t>(verdict.inputsChosenTwice.size()), words::kInputsChosenTwiceShort);
   add(verdict.ClosingsOf(Kind::Reused), words::kNumbersReusedShort);
   add(verdict.otherErrors, words::kError);
-  return "Prüfung: " + Listed(parts, ", ", ", ") + " (siehe Prüfbericht).";
+  return "die Prüfung hat Probleme gefunden: " + Listed(parts, ", ", ", ") + " (siehe Prüfbericht).";
 }
 
 }  // namespace kombiva::check

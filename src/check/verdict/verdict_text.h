@@ -30,9 +30,10 @@ std::vector<std::string> ProblemParagraphs(const Verdict& verdict);
 // whole, the problems, and whether the import will do.
 std::vector<std::string> VerdictParagraphs(const Verdict& verdict);
 
-// The verdict in a few words, for a status line: "Prüfung ohne Befund.",
-// "Prüfung: 2 Warnungen (siehe Prüfbericht).", "Prüfung: 1 Kassenabschluss
-// fehlt, 1 Fehler (siehe Prüfbericht)."
+// The verdict in a few words, for a status line behind what became of the
+// total file: "Prüfung ohne Befund.", "Prüfung: 2 Warnungen (siehe
+// Prüfbericht).", and with errors "die Prüfung hat Probleme gefunden: 2
+// Kassenabschlüsse fehlen, 1 ist doppelt (siehe Prüfbericht)."
 std::string VerdictStatus(const Verdict& verdict);
 
 }  // namespace kombiva::check
