@@ -16,6 +16,7 @@ enum class FailureKind {
   NotWritable,           // the output or a working folder can't be written
   DiskFull,              // the medium took no more
   AmountNotANumber,      // an amount of a CSV file can't be read
+  SeparatorsDiffer,      // ... because the file's separators are not those in use
   WorkingFolderRefused,  // a working folder holds someone else's files, or is in use
   LineTooLong,           // a line longer than the merge holds whole
   OutOfMemory,
@@ -90,6 +91,7 @@ using InputDamaged = KindOfError<FailureKind::InputDamaged>;
 using NotWritable = KindOfError<FailureKind::NotWritable>;
 using DiskFull = KindOfError<FailureKind::DiskFull>;
 using AmountNotANumber = KindOfError<FailureKind::AmountNotANumber>;
+using SeparatorsDiffer = KindOfError<FailureKind::SeparatorsDiffer>;
 using WorkingFolderRefused = KindOfError<FailureKind::WorkingFolderRefused>;
 using LineTooLong = KindOfError<FailureKind::LineTooLong>;
 using OutOfMemory = KindOfError<FailureKind::OutOfMemory>;
