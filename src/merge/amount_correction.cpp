@@ -17,10 +17,12 @@ namespace {
 constexpr int kGrossField = 6;  // BON_BRUTTO
 constexpr int kNetField = 7;    // BON_NETTO, written anew and read only to tell the change
 constexpr int kVatField = 8;    // BON_UST, the last field read
-// Rounding to cents moves an amount by half a cent at most; a net amount
-// moved further didn't fit the gross and VAT amounts.
+// A net amount further than half a cent from gross minus VAT didn't fit
+// them. One just half a cent off did, as far as cents go: the register
+// rounds a VAT of four decimals up where the recomputation rounds the
+// other way (6,65; 6,21; 0,4350 becomes 6,65; 6,22; 0,43).
 constexpr double kHalfCent = 0.5;
-constexpr double kSlack = 1e-9;  // what the doubles' difference may miss
+constexpr double kSlack = 1e-6;  // in cents: what the doubles' difference may miss
 
 struct Amount {
   double value;
@@ -63,11 +65,11 @@ void CorrectAmounts(std::string& line, NumberFormat format, CorrectionLog& log, 
   if (asRead == amounts) return;  // written with two decimals already, as most records are
   std::string_view netAsRead = TextOf(line, fields[kNetField - 1]);
   std::optional<double> netRead = ReadAmount(netAsRead, format);
-  double netChange = netRead ? ChangeInCents(*netRead, net, format) : 0;
   CorrectionTally& tally = log.Count(CorrectionKind::AmountsRewritten, lineNumber, asRead, amounts);
-  tally.largestChangeCents = std::max({tally.largestChangeCents, netChange, ChangeInCents(gross.value, gross.hundredths, format),
-                                       ChangeInCents(vat.value, vat.hundredths, format)});
-  if (!netRead || netChange > kHalfCent + kSlack) {
+  tally.largestChangeCents = std::max({tally.largestChangeCents, ChangeInCents(gross.value, gross.hundredths, format),
+                                       ChangeInCents(vat.value, vat.hundredths, format),
+                                       netRead ? ChangeInCents(*netRead, net, format) : 0.0});
+  if (!netRead || std::fabs(*netRead - (gross.value - vat.value)) * 100 > kHalfCent + kSlack) {
     log.Count(CorrectionKind::NetAmountDiffers, lineNumber, netAsRead, net);
   }
   line.replace(grossField.begin, length, amounts);

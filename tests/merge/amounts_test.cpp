@@ -118,8 +118,8 @@ TEST(AmountCorrectionTest, DecimalCommaReadsAndWritesCommas) {
 }
 
 // A record is counted where its amounts change, with the largest change;
-// a net amount that moves by more than half a cent, or was no number, is
-// counted on its own: it didn't fit the gross and VAT amounts.
+// a net amount more than half a cent from gross minus VAT, or no number,
+// is counted on its own: it didn't fit them.
 TEST(AmountCorrectionTest, CountsRewrittenRecordsAndNetAmountsThatDidntFit) {
   const struct {
     const char* amounts;
@@ -131,7 +131,8 @@ TEST(AmountCorrectionTest, CountsRewrittenRecordsAndNetAmountsThatDidntFit) {
       {"11.9000;10.0000;1.9000", true, 0, nullptr},
       {"6.38655;5.36685;1.0197", true, 0.345, nullptr},   // five decimals, as the index allows
       {"0.125;0.105;0.02", true, 0.5, nullptr},           // half a cent is rounding
-      {"6.65;6.21;0.4350", true, 1, "6.22"},              // the net of the VAT rounded up
+      {"6.65;6.21;0.4350", true, 1, nullptr},             // half a cent off, rounded the other way
+      {"6.65;6.20;0.4350", true, 2, "6.22"},
       {"10;8.41;1.6", true, 1, "8.40"},
       {"10;not read;1.6", true, 0, "8.40"},
   };
