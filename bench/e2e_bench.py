@@ -6,19 +6,23 @@
 For a year of daily exports (365 days at the generator's default size), for
 30 large ones (about 5 MB each) and for three registers of 1,000 days each
 in one total file, it prints the wall time and peak memory of kombiva-cli
-beside
-  (a) the limit: decompressing all inputs to /dev/null with gzip, then
-      writing a file of the total file's size once (synced, as Kombiva does);
-  (b) merging by hand with GNU tar (bench/merge_by_hand.sh), no corrections
-      (the year and the large set only).
+beside two limits:
+  (a) gzip's: decompressing all inputs to /dev/null with gzip -dc, then
+      writing a file of the total file's size once, synced, as Kombiva does
+      (the limit of earlier figures, kept to compare with them);
+  (b) the honest one: the fastest inflater there is, libdeflate-gunzip, on
+      all inputs put one behind the other (one file, made beforehand), then
+      writing the total file's size once, not synced;
+and beside merging by hand with GNU tar (bench/merge_by_hand.sh), no
+corrections (the year and the large set only).
 It times the merge as a user runs it, checking the total file while writing
-it (kombiva-cli -q -o T.tar inputs), against the limit, and the check's
+it (kombiva-cli -q -o T.tar inputs), against both limits, and the check's
 share: what the merge alone (--no-check) doesn't take. Beside that the check
-of the written file on its own (kombiva-cli check), with its peak memory
-beyond that of the program doing nothing (--version). Each command runs five
-times; the best time counts (the machine may be busy). One more run of
-kombiva-cli under `strace -c -f` counts its system calls per input. The
-exports are made once, in BUILD_DIR/bench-data/.
+of the written file on its own (kombiva-cli check) against wc -l on the same
+file, with its peak memory beyond that of the program doing nothing
+(--version). Each command runs five times; the best time counts (the machine
+may be busy). One more run of kombiva-cli under `strace -c -f` counts its
+system calls per input. The exports are made once, in BUILD_DIR/bench-data/.
 """
 import gzip
 import os
@@ -36,9 +40,11 @@ SETS = [
     ("large", [["--days", "30", "--target-mb", "5"]]),
     ("3x1000", [["--days", "1000", "--kasse-id", "KASSE0%d" % k, "--seed", str(k)] for k in (1, 2, 3)]),
 ]
-# Targets, times the limit: the merge alone, and the merge with its check.
+# Targets: the merge alone, times gzip's limit; the merge with its check,
+# times the honest limit; the check alone, times wc -l (on the large set).
 MERGE_TARGET = {"year": 1.5, "large": 2, "3x1000": 1.5}
-CHECKED_TARGET = {"year": 1.1, "large": 1.3, "3x1000": 1.1}
+CHECKED_TARGET = 2
+CHECK_ALONE_TARGET = {"large": 5}
 # GNU tar by hand on the year and the large set only: on 3,000 inputs it
 # would take the better part of an hour.
 BY_HAND_TARGET = {"year": 3, "large": 1}
@@ -89,11 +95,26 @@ def exports(build, name, registers):
     return sorted(os.path.join(folder, f) for f in os.listdir(folder) if f.endswith(".tgz"))
 
 
-def limit(inputs, size, scratch):
-    target = os.path.join(scratch, "limit.bin")
+def write_once(size, target, synced):
+    return ["dd", "if=/dev/zero", "of=" + target, "bs=1M", "count=%d" % -(-size // MIB), "status=none",
+            *(["conv=fsync"] if synced else [])]
+
+
+def gzip_limit(inputs, size, scratch):
     decompress, _ = best_of(["sh", "-c", 'gzip -dc "$@" >/dev/null', "sh", *inputs])
-    write, _ = best_of(["dd", "if=/dev/zero", "of=" + target, "bs=1M", "count=%d" % -(-size // MIB),
-                        "conv=fsync", "status=none"])
+    write, _ = best_of(write_once(size, os.path.join(scratch, "limit.bin"), synced=True))
+    return decompress + write
+
+
+def honest_limit(inputs, size, scratch):
+    together = os.path.join(scratch, "inputs.gz")
+    with open(together, "wb") as out:
+        for name in inputs:
+            with open(name, "rb") as one:
+                shutil.copyfileobj(one, out)
+    decompress, _ = best_of(["sh", "-c", 'libdeflate-gunzip -c "$1" >/dev/null', "sh", together])
+    os.remove(together)
+    write, _ = best_of(write_once(size, os.path.join(scratch, "limit.bin"), synced=False))
     return decompress + write
 
 
@@ -105,24 +126,30 @@ def report(name, inputs, cli, scratch, by_hand_wanted):
     calls = system_calls([cli, "-q", "--no-check", "-o", total, *inputs], scratch)
     size = os.path.getsize(total)
     check, check_peak = best_of([cli, "check", total])
+    lines, _ = best_of(["wc", "-l", total])
     _, idle_peak = best_of([cli, "--version"])
-    floor = limit(inputs, size, scratch)
+    slow = gzip_limit(inputs, size, scratch)
+    fast = honest_limit(inputs, size, scratch)
     hand = None
     if by_hand_wanted and name in BY_HAND_TARGET:
         hand, _ = best_of([os.path.join(SOURCE, "bench", "merge_by_hand.sh"), by_hand, *inputs])
     largest = max(len(gzip.decompress(open(i, "rb").read())) for i in inputs)
     compressed = sum(os.path.getsize(i) for i in inputs)
     memory_target = 2 * largest + 64 * MIB
+    met = lambda yes: "met" if yes else "MISSED"
     print(f"\n{name}: {len(inputs)} inputs, {compressed / 1e6:.1f} MB compressed, "
           f"largest unpacked {largest / 1e6:.1f} MB, total file {size / 1e6:.1f} MB")
-    print(f"  kombiva-cli        {kombiva:8.3f} s   peak memory {peak / MIB:7.1f} MiB   (--no-check)")
-    print(f"  limit (gzip + dd)  {floor:8.3f} s   -> kombiva is {kombiva / floor:.2f}x the limit "
-          f"(target <= {MERGE_TARGET[name]}x)")
-    ratio = checked / floor
+    print(f"  limit, gzip's      {slow:8.3f} s   (gzip -dc of every input + dd of the total's size, synced)")
+    print(f"  limit, honest      {fast:8.3f} s   (libdeflate-gunzip of the inputs in one + dd of the total's size, "
+          f"not synced)")
+    print(f"  kombiva-cli        {kombiva:8.3f} s   peak memory {peak / MIB:7.1f} MiB   (--no-check): "
+          f"{kombiva / slow:.2f}x gzip's limit (target <= {MERGE_TARGET[name]}x: "
+          f"{met(kombiva / slow <= MERGE_TARGET[name])}), {kombiva / fast:.2f}x the honest one")
+    ratio = checked / fast
+    print(f"  merge + check      {checked:8.3f} s   peak memory {checked_peak / MIB:7.1f} MiB: {checked / slow:.2f}x "
+          f"gzip's limit, {ratio:.2f}x the honest one (target <= {CHECKED_TARGET}x): {met(ratio <= CHECKED_TARGET)}; "
+          f"peak target 64 MiB: {met(checked_peak <= 64 * MIB)}")
     share = max(checked - kombiva, 0)
-    print(f"  merge + check      {checked:8.3f} s   peak memory {checked_peak / MIB:7.1f} MiB   -> {ratio:.2f}x the limit "
-          f"(target <= {CHECKED_TARGET[name]}x): {'met' if ratio <= CHECKED_TARGET[name] else 'MISSED'}; "
-          f"peak target 64 MiB: {'met' if checked_peak <= 64 * MIB else 'MISSED'}")
     print(f"  the check's share  {share:8.3f} s   ({share / checked:.0%} of merge + check; it reads the total file "
           f"behind the writing, on a second thread)")
     if calls is None:
@@ -133,12 +160,15 @@ def report(name, inputs, cli, scratch, by_hand_wanted):
         print(f"  by hand (GNU tar)  {hand:8.3f} s   -> kombiva is {hand / kombiva:.2f}x faster "
               f"(target >= {BY_HAND_TARGET[name]}x)")
     print(f"  memory target      {memory_target / MIB:8.1f} MiB (2 x largest unpacked input + 64 MiB): "
-          f"{'met' if peak < memory_target else 'MISSED'}")
+          f"{met(peak < memory_target)}")
     beyond = check_peak - idle_peak
+    alone = f"{check / lines:.1f}x wc -l ({lines:.3f} s)"
+    if name in CHECK_ALONE_TARGET:
+        alone += f" (target <= {CHECK_ALONE_TARGET[name]}x): {met(check / lines <= CHECK_ALONE_TARGET[name])}"
     print(f"  check alone        {check:8.3f} s   -> {check / kombiva:.2f}x the merge (target <= 1x): "
-          f"{'met' if check <= kombiva else 'MISSED'}")
+          f"{met(check <= kombiva)}; {alone}")
     print(f"  check memory       {check_peak / MIB:8.1f} MiB peak, {beyond / MIB:.1f} MiB beyond the idle program "
-          f"(target < 64 MiB): {'met' if beyond < 64 * MIB else 'MISSED'}")
+          f"(target < 64 MiB): {met(beyond < 64 * MIB)}")
 
 
 def main():

@@ -66,7 +66,7 @@ def main() -> None:
         arrays.append(array)
         entries.append(entry)
     code = ("// Made by cmake/index_to_cpp.py from data/index.xml; do not edit.\n"
-            '#include "check/builtin_index.h"\n\n'
+            '#include "check/tables/builtin_index.h"\n\n'
             "namespace kombiva::check {\nnamespace {\n\n"
             + "\n".join(arrays)
             + "\nconstexpr IndexTable kTables[] = {\n" + ",\n".join(entries) + ",\n};\n\n"

@@ -11,10 +11,11 @@
 #include <utility>
 #include <vector>
 
-#include "check/builtin_index.h"
-#include "check/closing_ledger.h"
 #include "check/report/findings_text.h"
+#include "check/rules/table_rules.h"
+#include "check/verdict/verdict.h"
 #include "check/table_checker.h"
+#include "check/tables/builtin_index.h"
 #include "fuzz_check.h"
 
 namespace {
@@ -36,15 +37,15 @@ std::vector<std::pair<const IndexTable*, std::string_view>> Tables(std::string_v
 // The findings and their verdict as JSON, and the summary's registers, receipts and revenue.
 std::string Check(const std::vector<std::pair<const IndexTable*, std::string_view>>& tables, size_t piece) {
   Findings findings;
-  ClosingLedger ledger(findings);
+  TableRules rules(findings);
   for (const auto& [table, content] : tables) {
-    TableChecker checker(*table, ledger, findings);
+    TableChecker checker(*table, rules, findings);
     for (size_t at = 0; at < content.size(); at += piece) checker.Consume(content.substr(at, piece));
     checker.Finish();
   }
-  ledger.Finish();
-  std::string text = FindingsAsJson(findings, DecideVerdict(findings, ledger.Summary(), {}));
-  for (const RegisterSummary& entry : ledger.Summary().registers) {
+  rules.Finish();
+  std::string text = FindingsAsJson(findings, DecideVerdict(findings, rules.Summary(), {}));
+  for (const RegisterSummary& entry : rules.Summary().registers) {
     text += entry.registerId + " " + std::to_string(entry.closings) + " " + std::to_string(entry.receipts) + " " +
             std::to_string(entry.grossRevenue) + "\n";
   }

@@ -5,11 +5,13 @@
 #   scripts/bootstrap.sh --list TARGET   prints those packages, installs nothing
 set -euo pipefail
 
+source_folder=$(cd "$(dirname "$0")/.." && pwd)
+
 # The packages, one list per kind of work; each target below takes the lists
 # it needs.
 # Building the Linux programs: the compiler, CMake, Ninja, Python for the code
-# made at build time, zlib, and OpenSSL's libcrypto for SHA-256.
-linux_build=(g++ make cmake ninja-build pkg-config python3 zlib1g-dev libssl-dev)
+# made at build time, zlib and libdeflate, and OpenSSL's libcrypto for SHA-256.
+linux_build=(g++ make cmake ninja-build pkg-config python3 zlib1g-dev libdeflate-dev libssl-dev)
 # The Qt window: Qt 6 with the German texts of its own dialogs, and Carlito,
 # Calibri's metric twin, for its font.
 qt_window=(qt6-base-dev qt6-translations-l10n fonts-crosextra-carlito)
@@ -18,9 +20,11 @@ linux_tests=(libgtest-dev tar gzip libarchive-tools libxml2-utils dpkg-dev deskt
 # The Debian package: dpkg-shlibdeps names its dependencies.
 debian_package=(dpkg-dev)
 # The Windows programs and their zip and installer, cross-built with
-# MinGW-w64 (Python makes code at build time here too).
+# MinGW-w64 (Python makes code at build time here too); libdeflate is built
+# from Debian's source package (see windows_libdeflate below), which
+# dpkg-source unpacks.
 windows_build=(make cmake ninja-build python3 g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-               libz-mingw-w64-dev nsis)
+               libz-mingw-w64-dev nsis dpkg-dev)
 # The Windows tests under wine: GoogleTest's sources, and of wine's
 # recommended packages only its fonts; the Win32 window's test runs on a
 # virtual X server, with Carlito for Calibri.
@@ -30,8 +34,9 @@ fuzzing=(clang libclang-rt-14-dev)
 # The pictures: the windows on a virtual X server, the report in headless
 # Chromium.
 screenshots=(xvfb xauth chromium-headless-shell)
-# bench-e2e counts the system calls with strace.
-benchmarks=(strace time)
+# bench-e2e counts the system calls with strace and takes libdeflate-gunzip
+# as the fastest inflater there is.
+benchmarks=(strace time libdeflate-tools)
 
 targets="run build demo package bench fuzz windows test test-release test-asan test-windows test-win32
          test-windows-installer screenshots"
@@ -90,13 +95,59 @@ if ! command -v dpkg-query >/dev/null 2>&1; then
   exit 1
 fi
 
+# Windows' libdeflate: Debian's source package of the version that the
+# Linux build gets, fetched through an apt configuration of its own (the
+# machine's sources stay as they are: apt checks the source index's signature
+# and the files' hashes as ever), cross-built with MinGW-w64 and kept in
+# build/mingw-w64-libdeflate, where cmake/mingw-w64.cmake finds it. Built
+# once per version, in a few seconds; needs no root.
+windows_libdeflate() {
+  local prefix=$source_folder/build/mingw-w64-libdeflate
+  local version
+  version=$(dpkg-query -W -f='${Version}' libdeflate-dev 2>/dev/null ||
+            apt-cache policy libdeflate-dev | sed -n 's/^ *Candidate: //p')
+  [ -f "$prefix/version" ] && [ "$(cat "$prefix/version")" = "$version" ] && return
+  # "libdeflate-dev | 1.14-1 | http://deb.debian.org/debian bookworm/main amd64 Packages"
+  local origin
+  origin=$(apt-cache madison libdeflate-dev | awk -F' [|] ' -v version="$version" '$2 ~ "^ *" version "$" { print $3; exit }')
+  if [ -z "$version" ] || [ -z "$origin" ]; then
+    echo "bootstrap: apt knows no libdeflate-dev to take libdeflate's source from; run apt-get update" >&2
+    exit 1
+  fi
+  local uri dist
+  read -r uri dist _ <<<"$origin"
+  echo "bootstrap: building libdeflate $version for Windows from Debian's source package"
+  local work=$prefix.work
+  rm -rf "$work" "$prefix"
+  mkdir -p "$work/lists/partial" "$work/cache/archives/partial" "$work/sources.list.d"
+  echo "deb-src $uri ${dist%/*} ${dist##*/}" >"$work/sources.list"
+  local apt=(apt-get -q -o "Dir::Etc::SourceList=$work/sources.list" -o "Dir::Etc::SourceParts=$work/sources.list.d"
+             -o "Dir::State::Lists=$work/lists" -o "Dir::Cache=$work/cache")
+  if ! { "${apt[@]}" update && (cd "$work" && "${apt[@]}" source --download-only "libdeflate=$version") &&
+         dpkg-source -x "$work"/libdeflate_*.dsc "$work/source" &&
+         make -C "$work/source" -j 2 CC=x86_64-w64-mingw32-gcc-posix AR=x86_64-w64-mingw32-ar \
+           libdeflatestatic.lib; } >"$work.log" 2>&1; then
+    echo "bootstrap: building libdeflate for Windows failed; the last lines of $work.log:" >&2
+    tail -n 20 "$work.log" >&2
+    exit 1
+  fi
+  mkdir -p "$prefix/include" "$prefix/lib"
+  cp "$work/source/libdeflate.h" "$prefix/include/"
+  cp "$work/source/libdeflatestatic.lib" "$prefix/lib/libdeflate.a"
+  echo "$version" >"$prefix/version"
+  rm -rf "$work" "$work.log"
+}
+
 missing=()
 for package in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
     missing+=("$package")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -eq 0 ]; then
+  [[ " $groups " == *" windows_build "* ]] && windows_libdeflate
+  exit 0
+fi
 
 echo "bootstrap: installing ${missing[*]}"
 if [ "$(id -u)" -eq 0 ]; then
@@ -116,3 +167,5 @@ if ! "${run_as_root[@]}" apt-get update -qq ||
   echo "  sudo apt-get install --no-install-recommends ${missing[*]}" >&2
   exit 1
 fi
+[[ " $groups " == *" windows_build "* ]] && windows_libdeflate
+exit 0

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks that Windows programs import only DLLs that come with Windows: the
-# C++ runtime, winpthread and zlib must be linked in, or the program would
+# C++ runtime, winpthread, zlib and libdeflate must be linked in, or the program would
 # not start alone on a user's machine.
 set -euo pipefail
 [ $# -gt 0 ] || { echo "usage: check-windows-imports.sh PROGRAM.exe..." >&2; exit 2; }

@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
-"""Writes src/check/iso_codes_data.cpp, the ISO 3166-1 alpha-3 country codes
+"""Writes src/check/rules/iso_codes_data.cpp, the ISO 3166-1 alpha-3 country codes
 and the ISO 4217 currency codes that the check knows, from the JSON files
 of Debian's iso-codes package. The result is committed, so that no build
 needs the package; run this again to take a newer list.
 
 usage: scripts/iso_codes_to_cpp.py [ISO_CODES_JSON_FOLDER] [OUTPUT_CPP]
-       (defaults: /usr/share/iso-codes/json and src/check/iso_codes_data.cpp)
+       (defaults: /usr/share/iso-codes/json and src/check/rules/iso_codes_data.cpp)
 """
 import json
 import os
@@ -37,12 +37,12 @@ def package_version():
 
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else "/usr/share/iso-codes/json"
-    target = sys.argv[2] if len(sys.argv) > 2 else os.path.join(SOURCE, "src", "check", "iso_codes_data.cpp")
+    target = sys.argv[2] if len(sys.argv) > 2 else os.path.join(SOURCE, "src", "check", "rules", "iso_codes_data.cpp")
     countries = codes(folder, "3166-1", "3166-1")
     currencies = codes(folder, "4217", "4217")
     code = ("// Made by scripts/iso_codes_to_cpp.py from Debian's iso-codes %s\n"
             "// (iso_3166-1.json and iso_4217.json); do not edit.\n"
-            '#include "check/iso_codes.h"\n\n'
+            '#include "check/rules/iso_codes.h"\n\n'
             "namespace kombiva::check {\nnamespace {\n\n"
             "// ISO 3166-1 alpha-3, sorted.\n%s\n"
             "// ISO 4217, sorted.\n%s\n"

@@ -14,8 +14,8 @@
 #include "app/run_findings.h"
 #include "app/unpacked_input.h"
 #include "app/working_folders.h"
-#include "archive/create_tar_archive.h"
 #include "archive/archive_errors.h"
+#include "archive/create_tar_archive.h"
 #include "archive/extract_gzip.h"
 #include "base/error.h"
 #include "merge/certificate.h"
@@ -251,6 +251,7 @@ void Job::State::CheckInterruption() const {
 // certificate's second unpacking of the last input.
 UnpackOptions Job::State::UnpackingOptions(const std::string& input) {
   UnpackOptions options;
+  options.inflateAtOnceBytes = settings.heldBytesPerInput;
   auto notes = input.empty() ? nullptr : std::make_shared<InputEntryNotes>(input, runFindings);
   options.observer.entryDone = [this, notes, entries = 0](const UnpackedEntry& entry) mutable {
     if (notes) notes->EntryDone(entry);

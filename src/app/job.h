@@ -27,7 +27,8 @@ struct JobSettings {
   // "Abbrechen" doesn't use it.
   std::function<bool()> interrupted = nullptr;
   // An input's files are held in memory up to this many bytes together and
-  // unpacked into temp beyond them: a daily export fits many times over.
+  // unpacked into temp beyond them: a daily export fits many times over. An
+  // input whose gzip data and content fit into as many is inflated at once.
   size_t heldBytesPerInput = 4 * 1024 * 1024;
   // Check the total file while it is written (on a thread of the check's
   // own), for TakeTotalFileCheck.

@@ -79,7 +79,7 @@ class ReadOnceStream : public Stream {
 }  // namespace
 
 void UnpackInput(Stream& raw, UnpackTarget& target, const std::string& inputName, const UnpackOptions& options) {
-  InputStream content(raw, inputName, options.limits);
+  InputStream content(raw, inputName, options.limits, options.inflateAtOnceBytes);
   UnpackTar(content, target, inputName, options.observer);
   if (content.Compressed()) ReadToEnd(content);
   // What came before the damage is unpacked as far as it goes, but an

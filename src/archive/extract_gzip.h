@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,9 @@ struct UnpackOptions {
   // hash it on the way); what lies behind the data the unpacking needs is
   // read for it at the end.
   std::function<void(std::string_view)> read = nullptr;
+  // Gzip data and its content that fit into so many bytes together are
+  // inflated at once (see InputStream); 0: always piece by piece.
+  size_t inflateAtOnceBytes = 4 * 1024 * 1024;
 };
 
 // Unpacks an input's bytes, read from `raw`'s start, into `target`: gzip

@@ -1,10 +1,10 @@
 #include "archive/gzip_header.h"
 
-#include <cstdint>
-#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "archive/archive_errors.h"
+#include "archive/crc32.h"
 
 namespace kombiva {
 namespace {
@@ -18,6 +18,38 @@ constexpr uint8_t kFlagName = 0x08;
 constexpr uint8_t kFlagComment = 0x10;
 constexpr uint8_t kFlagsReserved = 0xE0;
 constexpr int kTimeExtraFlagsAndOs = 6;  // bytes between the flags and the optional fields
+
+// The data ends inside the header.
+struct HeaderCut {};
+
+// A header's bytes as they are read, with their CRC-32 so far.
+class HeaderBytes {
+ public:
+  explicit HeaderBytes(const std::function<std::optional<uint8_t>()>& next) : next_(next) {}
+
+  std::optional<uint8_t> Optional() {
+    std::optional<uint8_t> byte = next_();
+    if (byte) crc_ = Crc32(crc_, std::string_view(reinterpret_cast<const char*>(&*byte), 1));
+    return byte;
+  }
+  uint8_t Required() {
+    std::optional<uint8_t> byte = Optional();
+    if (!byte) throw HeaderCut{};
+    return *byte;
+  }
+  void Skip(size_t count) {
+    for (; count > 0; --count) Required();
+  }
+  void SkipZeroTerminated() {
+    while (Required() != 0) {
+    }
+  }
+  uint32_t Crc() const { return crc_; }
+
+ private:
+  const std::function<std::optional<uint8_t>()>& next_;
+  uint32_t crc_ = 0;
+};
 
 // The file's bytes one at a time, read in chunks.
 class ByteReader {
@@ -40,42 +72,43 @@ class ByteReader {
   size_t position_ = 0;
 };
 
-uint8_t Required(std::optional<uint8_t> byte) {
-  if (!byte) throw InputDamaged(kGzipHeaderUnusable);
-  return *byte;
-}
-
-void Skip(ByteReader& bytes, int count) {
-  for (int i = 0; i < count; ++i) Required(bytes.Next());
-}
-
-void SkipZeroTerminated(ByteReader& bytes) {
-  while (Required(bytes.Next()) != 0) {
-  }
-}
-
-void SkipOptionalFields(ByteReader& bytes, uint8_t flags) {
-  if (flags & kFlagExtra) {
-    int low = Required(bytes.Next());
-    int high = Required(bytes.Next());
-    Skip(bytes, low | (high << 8));
-  }
-  if (flags & kFlagName) SkipZeroTerminated(bytes);
-  if (flags & kFlagComment) SkipZeroTerminated(bytes);
-  if (flags & kFlagHeaderCrc) Skip(bytes, 2);
-}
-
 }  // namespace
+
+GzipHeader ReadGzipHeader(const std::function<std::optional<uint8_t>()>& next, bool checkValue) {
+  HeaderBytes bytes(next);
+  if (bytes.Optional() != kSignature1 || bytes.Optional() != kSignature2) return GzipHeader::None;
+  try {
+    if (bytes.Required() != kMethodDeflate) return GzipHeader::Unusable;
+    uint8_t flags = bytes.Required();
+    if (flags & kFlagsReserved) return GzipHeader::Unusable;
+    bytes.Skip(kTimeExtraFlagsAndOs);
+    if (flags & kFlagExtra) {
+      size_t low = bytes.Required();
+      size_t high = bytes.Required();
+      bytes.Skip(low | high << 8);
+    }
+    if (flags & kFlagName) bytes.SkipZeroTerminated();
+    if (flags & kFlagComment) bytes.SkipZeroTerminated();
+    if (flags & kFlagHeaderCrc) {
+      uint32_t expected = bytes.Crc() & 0xFFFF;
+      uint32_t low = bytes.Required();
+      uint32_t high = bytes.Required();
+      if (checkValue && (low | high << 8) != expected) return GzipHeader::Unusable;
+    }
+  } catch (const HeaderCut&) {
+    return GzipHeader::Unusable;
+  }
+  return GzipHeader::Usable;
+}
 
 bool CheckGzipHeader(Stream& file) {
   ByteReader bytes(file);
-  if (bytes.Next() != kSignature1 || bytes.Next() != kSignature2) return false;
-  if (Required(bytes.Next()) != kMethodDeflate) throw InputDamaged(kGzipHeaderUnusable);
-  uint8_t flags = Required(bytes.Next());
-  if (flags & kFlagsReserved) throw InputDamaged(kGzipHeaderUnusable);
-  Skip(bytes, kTimeExtraFlagsAndOs);
-  SkipOptionalFields(bytes, flags);
-  return true;
+  switch (ReadGzipHeader([&bytes] { return bytes.Next(); }, false)) {
+    case GzipHeader::None: return false;
+    case GzipHeader::Usable: return true;
+    case GzipHeader::Unusable: break;
+  }
+  throw InputDamaged(kGzipHeaderUnusable);
 }
 
 }  // namespace kombiva

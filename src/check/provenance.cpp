@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "check/builtin_index.h"
-#include "check/csv_fields.h"
+#include "check/tables/builtin_index.h"
+#include "check/tables/csv_fields.h"
 
 namespace kombiva::check {
 

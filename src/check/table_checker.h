@@ -1,91 +1,61 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "check/builtin_index.h"
-#include "check/closing_ledger.h"
-#include "check/csv_fields.h"
 #include "check/findings.h"
-#include "check/number_text.h"
-#include "check/value_rules.h"
+#include "check/rules/field_rules.h"
+#include "check/rules/table_rules.h"
+#include "check/tables/builtin_index.h"
+#include "check/tables/line_splitter.h"
+#include "check/tables/table_record.h"
 
 namespace kombiva::check {
 
 // Checks one CSV file of a total file against its table of the index, fed
-// piece by piece as the TAR entry is read. Lines end at CR LF, and also at a
-// lone LF or CR (which is a finding). A line is held whole up to
-// kLineLimitBytes; a longer one is a finding and not checked further.
-class TableChecker {
+// piece by piece as the TAR entry is read: its lines (record-end,
+// line-too-long), their bytes (not-utf8), the header line, each record's
+// fields and key (field-count, empty-key, FieldRules). Then it hands each
+// record to the rules that read the table, and to the closing ledger.
+class TableChecker : private LineSink {
  public:
-  enum class LineEnd { CrLf, Lf, Cr, None };
-  // The tables whose records tell the ledger more than their closing.
-  enum class TableKind { Other, Closings, Payments, Receipts, ReceiptVat, DataPayments, CashPerCurrency };
+  TableChecker(const IndexTable& table, TableRules& rules, Findings& findings);
 
-  TableChecker(const IndexTable& table, ClosingLedger& ledger, Findings& findings);
-
-  void Consume(std::string_view bytes);
+  void Consume(std::string_view bytes) { lines_.Consume(bytes); }
   // The end of the file: checks a last line without a line end.
   void Finish();
 
  private:
-  // Where in a record the checks across tables find their values.
-  struct Roles {
-    TableKind kind = TableKind::Other;
-    int registerId = -1, created = -1, number = -1, receiptId = -1;
-    int payments = -1, cashPayments = -1, firstReceipt = -1, lastReceipt = -1, taxNumber = -1, vatId = -1;
-    int gross = -1, receiptStart = -1, receiptEnd = -1, businessDay = -1;
-    int paymentType = -1, amount = -1, currency = -1;
-    int vatKey = -1, vatRate = -1, tseId = -1;
-    bool declaresKeys = false;  // vat.csv and tse.csv: the keys the others use
-    std::vector<char> key;  // per column: may not be empty
-    std::vector<ValueRule> values;  // per column
+  // Where a record names its closing; -1 where the table has no such column.
+  struct ClosingColumns {
+    int registerId = -1, created = -1, number = -1;
+    bool rows = false;     // cashpointclosing.csv: the records are the closings
+    int businessDay = -1;  // there, Z_BUCHUNGSTAG
   };
-  static Roles RolesOf(const IndexTable& table);
 
-  // Adds a piece of a line that goes on in the next bytes.
-  void KeepForLine(std::string_view piece);
-  // The line ends; its last piece, if any, is given.
-  void EndLine(LineEnd end, std::string_view lastPiece = {});
+  void Line(std::string_view line, LineEnd end, bool tooLong) override;
   void CheckLine(std::string_view line);
   void CheckUtf8(std::string_view line);
   void CheckHeader();
   void CheckRecord();
-  void CheckValue(size_t column);
-  void CheckNumber(size_t column);
-  void CheckVatKey(size_t column, const NumberText& number);
-  void CheckText(size_t column);
-  void CheckMissingValue(size_t column);
-  void CheckAcrossColumns();
-  void HandOverToLedger();
-  void HandOverRecord();
-  // A field's value: as it stands, or unescaped when it holds a doubled
-  // encapsulator. Valid while the record is checked.
-  std::string_view Text(int column);
-  std::optional<int64_t> Amount(int column) const;
-  std::optional<int64_t> WholeNumber(int column) const;
+  // The record to the rules; to those that follow closings when its
+  // closing is known.
+  void HandOver(bool closingKnown);
+  Closing* ClosingOfRecord();
   void Report(RuleId rule, int column, std::string text);
-  void ReportAt(RuleId rule, size_t column, std::string_view what, std::string_view separator = " ");
-  bool IsWholeCertificateInFirstPart(size_t column, size_t length) const;
 
   const IndexTable& table_;
-  ClosingLedger& ledger_;
+  TableRules& rules_;
   Findings& findings_;
-  Roles roles_;
-  std::string file_;
-  char delimiter_;
-  char encapsulator_;
-  NumberSymbols symbols_;
-  std::string line_;  // the start of a line that goes on in the next piece
-  bool lineTooLong_ = false;
-  bool pendingCr_ = false;
+  LineSplitter lines_{*this};
+  TableRecord record_;
+  FieldRules fieldRules_;
+  ClosingColumns closingColumns_;
+  std::vector<char> key_;  // per column: may not be empty
+  std::vector<ReadingBinding> everyRecord_, withClosing_;
   int64_t lineNumber_ = 0;
-  std::string_view record_;  // the line being checked
-  std::vector<CsvField> fields_;
-  std::vector<std::string> unescaped_;  // per column, for Text
 };
 
 }  // namespace kombiva::check

@@ -6,9 +6,9 @@
 
 #include "archive/entry_path.h"
 #include "archive/tar_entry_walk.h"
-#include "check/builtin_index.h"
-#include "check/closing_ledger.h"
+#include "check/rules/table_rules.h"
 #include "check/table_checker.h"
+#include "check/tables/builtin_index.h"
 #include "check/verdict/input_facts.h"
 #include "platform/file.h"
 #include "platform/file_system.h"
@@ -91,7 +91,7 @@ class TotalFileWalk {
   std::string name_;
   const CheckInterruption& interrupted_;
   CheckResult result_;
-  ClosingLedger ledger_{result_.findings};
+  TableRules rules_{result_.findings};
   std::set<std::string_view> tablesSeen_;
   bool indexSeen_ = false;
 };
@@ -99,8 +99,8 @@ class TotalFileWalk {
 CheckResult TotalFileWalk::Run() {
   Walk();
   ReportMissingParts();
-  ledger_.Finish();
-  result_.summary = ledger_.Summary();
+  rules_.Finish();
+  result_.summary = rules_.Summary();
   return std::move(result_);
 }
 
@@ -148,7 +148,7 @@ void TotalFileWalk::CheckEntry(TarEntryWalk& walk, const std::string& path) {
 
 void TotalFileWalk::CheckTable(TarEntryWalk& walk, const IndexTable& table) {
   tablesSeen_.insert(table.url);
-  TableChecker checker(table, ledger_, result_.findings);
+  TableChecker checker(table, rules_, result_.findings);
   ReadEntry(walk, [&](std::string_view bytes) { checker.Consume(bytes); });
   checker.Finish();
 }

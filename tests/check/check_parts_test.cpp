@@ -3,11 +3,11 @@
 #include <set>
 
 #include "archive/stream.h"
-#include "check/builtin_index.h"
-#include "check/closing_ledger.h"
-#include "check/csv_fields.h"
-#include "check/number_text.h"
-#include "check/receipt_book.h"
+#include "check/rules/field_rules.h"
+#include "check/rules/receipt_book.h"
+#include "check/tables/builtin_index.h"
+#include "check/tables/csv_fields.h"
+#include "check/tables/number_text.h"
 #include "check/table_checker.h"
 #include "check/total_file_check.h"
 #include "check/report/findings_text.h"
@@ -82,6 +82,33 @@ TEST(CsvFieldsTest, SplitsOutsideTheEncapsulatorOnly) {
   EXPECT_EQ(fields[0].CharacterCount('"'), 3u);
 }
 
+// Fields of every length up to 49 bytes, plain, quoted around a delimiter
+// and quoted around a doubled encapsulator, one behind the other: texts
+// short and long enough to be searched in either way, bytes of note at
+// every place of an eight- or sixteen-byte word.
+TEST(CsvFieldsTest, SplitsLongLinesWhereverTheirBytesOfNoteFall) {
+  std::string line;
+  std::vector<std::string> values;
+  for (size_t n = 0; n <= 49; ++n) {
+    std::string half(n / 2, 'x');
+    std::string rest(n - n / 2, 'y');
+    if (n > 0) line += ';';
+    switch (n % 3) {
+      case 0: values.push_back(half + rest); line += half + rest; break;
+      case 1: values.push_back(half + ";" + rest); line += "\"" + half + ";" + rest + "\""; break;
+      case 2: values.push_back(half + "\"" + rest); line += "\"" + half + "\"\"" + rest + "\""; break;
+    }
+  }
+  // The last text closed, or left open to the end of the line: the same.
+  for (size_t cut : {line.size(), line.size() - 1}) {
+    std::vector<CsvField> fields;
+    SplitRecord(std::string_view(line).substr(0, cut), ';', '"', fields);
+    std::vector<std::string> split;
+    for (const auto& field : fields) split.push_back(field.Value('"'));
+    EXPECT_EQ(split, values) << cut;
+  }
+}
+
 TEST(CsvFieldsTest, FindsBytesThatAreNotUtf8) {
   const std::pair<std::string, size_t> cases[] = {
       {"Köln €", std::string::npos}, {"K\xF6ln", 1},        {"ab\xC3", 2},         {"\xC0\xAF", 0},
@@ -131,30 +158,6 @@ TEST(ReceiptBookTest, FindsEveryEntryItHolds) {
   book.ForEach([&](const ReceiptBook::Entry&) { ++entries; });
   EXPECT_EQ(entries, 30000u);
   EXPECT_EQ(book.Find(ReceiptBook::Fingerprint("30000")), nullptr);
-}
-
-// A file comes in pieces as its TAR entry is read; its line ends are found
-// wherever the pieces are cut, a CR LF split between two included.
-TEST(TableCheckerTest, LineEndsAreFoundWhereverThePiecesAreCut) {
-  const IndexTable& table = *FindIndexTable("vat.csv");
-  std::string content;
-  for (const auto& column : table.columns) content += (content.empty() ? "" : ";") + std::string(column.name);
-  content += "\r\na\nb\rc\r\n\r\nd";
-  const std::vector<std::string> expected{"2: Zeile endet mit LF allein", "3: Zeile endet mit CR allein",
-                                          "6: Zeile endet ohne Zeilenende"};
-  for (size_t piece = 1; piece <= content.size(); ++piece) {
-    Findings findings;
-    ClosingLedger ledger(findings);
-    TableChecker checker(table, ledger, findings);
-    for (size_t at = 0; at < content.size(); at += piece) checker.Consume(std::string_view(content).substr(at, piece));
-    checker.Finish();
-    std::vector<std::string> ends;
-    for (const auto* group : findings.Groups()) {
-      if (group->rule != RuleId::RecordEnd) continue;
-      for (const auto& place : group->places) ends.push_back(std::to_string(place.line) + ": " + place.text);
-    }
-    EXPECT_EQ(ends, expected) << "pieces of " << piece;
-  }
 }
 
 // A rule whose cases weigh differently: each case is its row of the rule

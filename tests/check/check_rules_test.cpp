@@ -6,7 +6,7 @@
 #include "archive_test_util.h"
 #include "base/error.h"
 #include "base/line_limit.h"
-#include "check/builtin_index.h"
+#include "check/tables/builtin_index.h"
 #include "check/total_file_check.h"
 #include "crafted_total.h"
 #include "support/test_support.h"

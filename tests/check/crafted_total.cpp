@@ -2,7 +2,7 @@
 
 #include "archive/stream.h"
 #include "archive/tar_writer.h"
-#include "check/builtin_index.h"
+#include "check/tables/builtin_index.h"
 #include "support/test_support.h"
 
 namespace kombiva::test {

@@ -3,7 +3,7 @@
 #include <set>
 #include <string>
 
-#include "check/builtin_index.h"
+#include "check/tables/builtin_index.h"
 #include "merge/export_files.h"
 #include "merge/renamings.h"
 

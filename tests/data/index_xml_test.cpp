@@ -3,7 +3,7 @@
 #include <map>
 #include <set>
 
-#include "check/builtin_index.h"
+#include "check/tables/builtin_index.h"
 #include "index_tables.h"
 #include "platform/file_system.h"
 #include "support/test_support.h"

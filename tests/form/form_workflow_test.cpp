@@ -14,7 +14,7 @@
 #include "app/form/form_model.h"
 #include "app/form/status_shortening.h"
 #include "archive/create_tar_archive.h"
-#include "check/builtin_index.h"
+#include "check/tables/builtin_index.h"
 #include "crafted_total.h"
 #include "platform/file_system.h"
 #include "recording_view.h"

@@ -23,7 +23,7 @@ check_control() {
   [ "$(dpkg-deb -f "$deb" Architecture)" = "$(dpkg --print-architecture)" ] || fail "architecture"
   local depends
   depends=$(dpkg-deb -f "$deb" Depends)
-  local needed=(zlib1g libstdc++6)
+  local needed=(zlib1g libdeflate0 libstdc++6)
   [ "$with_window" = ON ] && needed+=(libqt6widgets6 libqt6gui6 libqt6core6)
   for package in "${needed[@]}"; do
     [[ ", $depends," == *", $package "* ]] || fail "Depends lacks $package: $depends"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
-#include "check/csv_fields.h"
+#include "check/tables/csv_fields.h"
 #include "check/verdict/german_text.h"
 
 namespace kombiva::check {

@@ -1,7 +1,7 @@
 #include "check/report/html_writer.h"
 
 #include "base/version.h"
-#include "check/csv_fields.h"
+#include "check/tables/csv_fields.h"
 #include "check/report/report_style.h"
 
 namespace kombiva::check::report {

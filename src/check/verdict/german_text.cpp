@@ -1,6 +1,6 @@
 #include "check/verdict/german_text.h"
 
-#include "check/number_text.h"
+#include "check/tables/number_text.h"
 
 namespace kombiva::check {
 namespace {

@@ -1,4 +1,4 @@
-#include "check/number_text.h"
+#include "check/tables/number_text.h"
 
 #include <charconv>
 

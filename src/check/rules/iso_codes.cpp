@@ -1,4 +1,4 @@
-#include "check/iso_codes.h"
+#include "check/rules/iso_codes.h"
 
 #include <algorithm>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -32,6 +34,9 @@ struct IndexTable {
 extern const std::span<const IndexTable> kIndexTables;
 // data/index.xml as it goes into every total file, byte for byte.
 extern const std::string_view kIndexXml;
+
+// The column's place in the table, from 0, or nullopt.
+std::optional<size_t> ColumnIndex(const IndexTable& table, std::string_view column);
 
 // The table of exactly this URL, or nullptr.
 const IndexTable* FindIndexTable(std::string_view url);

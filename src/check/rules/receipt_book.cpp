@@ -1,4 +1,4 @@
-#include "check/receipt_book.h"
+#include "check/rules/receipt_book.h"
 
 #include <algorithm>
 #include <cstring>

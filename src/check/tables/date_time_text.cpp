@@ -1,4 +1,4 @@
-#include "check/date_time_text.h"
+#include "check/tables/date_time_text.h"
 
 #include <chrono>
 

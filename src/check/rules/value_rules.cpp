@@ -1,4 +1,4 @@
-#include "check/value_rules.h"
+#include "check/rules/value_rules.h"
 
 #include <algorithm>
 #include <array>

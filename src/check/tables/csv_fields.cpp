@@ -1,4 +1,4 @@
-#include "check/csv_fields.h"
+#include "check/tables/csv_fields.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // Made by scripts/iso_codes_to_cpp.py from Debian's iso-codes 4.15.0-1
 // (iso_3166-1.json and iso_4217.json); do not edit.
-#include "check/iso_codes.h"
+#include "check/rules/iso_codes.h"
 
 namespace kombiva::check {
 namespace {

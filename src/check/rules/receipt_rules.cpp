@@ -1,10 +1,19 @@
-#include "check/receipt_rules.h"
+// The rules on receipts across tables: a BON_ID stands once in a closing's
+// transactions.csv (receipt-id-doubled); the BON_IDs of lines.csv,
+// lines_vat.csv, datapayment.csv, transactions_tse.csv and
+// transactions_vat.csv have their receipt there (receipt-unknown); a
+// receipt's UMS_BRUTTO agrees with its records in transactions_vat.csv
+// (receipt-sum); Z_START_ID and Z_ENDE_ID are receipts of their closing
+// (closing-range). Each closing's receipts lie in its ReceiptBook. They
+// also count each closing's receipts and revenue for the summary.
 
 #include <algorithm>
 #include <tuple>
 
-#include "check/builtin_index.h"
-#include "check/number_text.h"
+#include "check/rules/receipt_book.h"
+#include "check/rules/table_rule.h"
+#include "check/tables/builtin_index.h"
+#include "check/tables/number_text.h"
 
 namespace kombiva::check {
 namespace {
@@ -78,7 +87,85 @@ std::string_view FileOfNumber(uint64_t number) {
 
 std::string CentsText(int64_t cents) { return FormatScaledAmount(cents * 1000); }
 
-}  // namespace
+class ReceiptRules final : public TableRule {
+ public:
+  explicit ReceiptRules(Findings& findings);
+
+  void EndTable(std::string_view file) override;
+  void Finish(std::span<Closing* const> closings) override;
+
+ private:
+  // What the rules keep of a closing.
+  struct Receipts {
+    ReceiptBook book;
+    std::string firstReceipt, lastReceipt;  // Z_START_ID, Z_ENDE_ID
+    int64_t doubles = 0;
+    std::vector<Finding> doublePlaces;  // the first few
+  };
+  // Consecutive records naming one receipt; those of transactions_vat.csv
+  // with the sum of their BON_BRUTTO.
+  struct Run {
+    Closing* closing = nullptr;
+    uint64_t fingerprint = 0;
+    std::string_view file;
+    Place first;
+    std::string receiptId;
+    int64_t vatRecords = 0;
+    int64_t vatCents = 0;
+    bool vatKnown = true;
+  };
+  // A receipt whose sum didn't agree when its VAT records had been read.
+  struct Suspect {
+    Closing* closing;
+    uint64_t fingerprint;
+    std::string receiptId;
+    Place place;
+  };
+
+  // A record names a receipt; consecutive records that name the same one
+  // count once.
+  void Name(Closing& closing, std::string_view receiptId, const Place& place);
+  // A record of transactions_vat.csv; `gross` is its BON_BRUTTO.
+  void AddVat(Closing& closing, std::string_view receiptId, std::optional<int64_t> gross, const Place& place);
+  // A record of transactions.csv; `gross` is its UMS_BRUTTO.
+  void AddReceipt(Closing& closing, std::string_view receiptId, std::optional<int64_t> gross, const Place& place);
+  void Continue(Closing& closing, std::string_view receiptId, const Place& place);
+  void EndRun();
+  void Enter(Closing& closing);
+  void Touched(Closing& closing);
+  // What a table added is sorted into the books.
+  void SortIn();
+  void ReportDoubles(const Closing& closing);
+  void ReportRange(const Closing& closing);
+  void ReportSums(int64_t disagreeing);
+
+  PerClosing<Receipts> receipts_;
+  Run run_;
+  Closing* current_ = nullptr;     // of the last record
+  std::vector<Closing*> touched_;  // books with entries to sort in
+  std::vector<Suspect> suspects_;  // the first few
+  std::vector<std::string_view> tablesRead_;
+};
+
+ReceiptRules::ReceiptRules(Findings& findings) : TableRule(findings) {
+  ReadWithClosing("cashpointclosing.csv", {"Z_START_ID", "Z_ENDE_ID"}, [this](const Record& row, Closing& closing) {
+    if (closing.rows > 1) return;  // a doubled closing's range is its first row's
+    Receipts& receipts = receipts_[closing];
+    receipts.firstReceipt = row.Text(0);
+    receipts.lastReceipt = row.Text(1);
+  });
+  ReadWithClosing("transactions.csv", {"BON_ID", "UMS_BRUTTO"}, [this](const Record& receipt, Closing& closing) {
+    AddReceipt(closing, receipt.Text(0), receipt.Amount(1), receipt.PlaceOf(0));
+  });
+  ReadWithClosing("transactions_vat.csv", {"BON_ID", "BON_BRUTTO"}, [this](const Record& vat, Closing& closing) {
+    AddVat(closing, vat.Text(0), vat.Amount(1), vat.PlaceOf(1));
+  });
+  for (std::string_view table : {"lines.csv", "lines_vat.csv", "datapayment.csv", "transactions_tse.csv"}) {
+    ReadWithClosing(table, {"BON_ID"}, [this](const Record& record, Closing& closing) {
+      Name(closing, record.Text(0), record.PlaceOf(0));
+    });
+  }
+}
 
 void ReceiptRules::Continue(Closing& closing, std::string_view receiptId, const Place& place) {
   if (run_.closing == &closing && run_.file.data() == place.file.data() && run_.receiptId == receiptId) return;
@@ -113,12 +200,12 @@ void ReceiptRules::AddVat(Closing& closing, std::string_view receiptId, std::opt
 // book needn't keep a hash table of what it added.
 void ReceiptRules::Enter(Closing& closing) {
   if (current_ == &closing) return;
-  if (current_) current_->receipts.CompactIfMany();
+  if (current_) receipts_[*current_].book.CompactIfMany();
   current_ = &closing;
 }
 
 void ReceiptRules::Touched(Closing& closing) {
-  if (!closing.receipts.HasAdded()) touched_.push_back(&closing);
+  if (!receipts_[closing].book.HasAdded()) touched_.push_back(&closing);
 }
 
 void ReceiptRules::EndRun() {
@@ -126,10 +213,11 @@ void ReceiptRules::EndRun() {
   Closing& closing = *run_.closing;
   run_.closing = nullptr;
   bool vat = run_.vatRecords > 0;
-  ReceiptBook::Entry* entry = closing.receipts.Find(run_.fingerprint);
+  ReceiptBook& book = receipts_[closing].book;
+  ReceiptBook::Entry* entry = book.Find(run_.fingerprint);
   if (!entry) {
     Touched(closing);
-    closing.receipts.Add(run_.fingerprint, NamedState(vat, FileNumber(run_.file), run_.first.line));
+    book.Add(run_.fingerprint, NamedState(vat, FileNumber(run_.file), run_.first.line));
     return;
   }
   if (!vat) return;
@@ -154,7 +242,8 @@ void ReceiptRules::AddReceipt(Closing& closing, std::string_view receiptId, std:
   Enter(closing);
   uint64_t fingerprint = ReceiptBook::Fingerprint(receiptId);
   ReceiptState receipt{!gross, false, 0, gross ? Cents(*gross) : 0};
-  ReceiptBook::Entry* entry = closing.receipts.Find(fingerprint);
+  Receipts& receipts = receipts_[closing];
+  ReceiptBook::Entry* entry = receipts.book.Find(fingerprint);
   // A receipt counts once, however often its closing is in the total file.
   if (!entry || IsNamed(entry->state)) {
     ++closing.receiptCount;
@@ -162,7 +251,7 @@ void ReceiptRules::AddReceipt(Closing& closing, std::string_view receiptId, std:
   }
   if (!entry) {
     Touched(closing);
-    closing.receipts.Add(fingerprint, receipt.Word());
+    receipts.book.Add(fingerprint, receipt.Word());
     return;
   }
   if (IsNamed(entry->state)) {
@@ -175,22 +264,28 @@ void ReceiptRules::AddReceipt(Closing& closing, std::string_view receiptId, std:
   ReceiptState first = ReceiptState::Of(entry->state);
   first.sumUnknown = true;
   entry->state = first.Word();
-  if (closing.receiptDoubles++ < static_cast<int64_t>(Findings::kPlacesPerRule)) {
-    closing.receiptDoublePlaces.push_back(About(closing, {RuleId::ReceiptIdDoubled, std::string(place.file), place.line, place.column,
+  if (receipts.doubles++ < static_cast<int64_t>(Findings::kPlacesPerRule)) {
+    receipts.doublePlaces.push_back(About(closing, {RuleId::ReceiptIdDoubled, std::string(place.file), place.line, place.column,
                                            "BON_ID " + std::string(receiptId) + " im Abschluss " +
                                                ClosingName(closing) + " mehrfach"}));
   }
 }
 
-void ReceiptRules::EndTable() {
+void ReceiptRules::EndTable(std::string_view file) {
+  tablesRead_.push_back(file);
+  SortIn();
+}
+
+void ReceiptRules::SortIn() {
   EndRun();
-  for (Closing* closing : touched_) closing->receipts.Compact();
+  for (Closing* closing : touched_) receipts_[*closing].book.Compact();
   touched_.clear();
   current_ = nullptr;
 }
 
-void ReceiptRules::Finish(const std::vector<Closing*>& closings, std::span<const std::string_view> tablesRead) {
-  EndTable();
+void ReceiptRules::Finish(std::span<Closing* const> closings) {
+  SortIn();
+  std::span<const std::string_view> tablesRead = tablesRead_;
   bool receiptsRead = std::find(tablesRead.begin(), tablesRead.end(), "transactions.csv") != tablesRead.end();
   auto readOrder = [&](std::string_view file) { return std::find(tablesRead.begin(), tablesRead.end(), file) - tablesRead.begin(); };
   // The first places of receipt-unknown in file order, and how many there are.
@@ -210,7 +305,7 @@ void ReceiptRules::Finish(const std::vector<Closing*>& closings, std::span<const
     if (closing->rows == 1) ReportDoubles(*closing);
     if (!receiptsRead) continue;
     ReportRange(*closing);
-    closing->receipts.ForEach([&](const ReceiptBook::Entry& entry) {
+    receipts_.At(*closing).book.ForEach([&](const ReceiptBook::Entry& entry) {
       if (IsReceipt(entry.state)) {
         disagreeing += ReceiptState::Of(entry.state).Disagrees() ? 1 : 0;
         return;
@@ -238,15 +333,16 @@ void ReceiptRules::Finish(const std::vector<Closing*>& closings, std::span<const
 }
 
 void ReceiptRules::ReportDoubles(const Closing& closing) {
-  for (const Finding& place : closing.receiptDoublePlaces) findings_.Add(place);
-  findings_.AddUnlisted(RuleId::ReceiptIdDoubled,
-                        closing.receiptDoubles - static_cast<int64_t>(closing.receiptDoublePlaces.size()));
+  const Receipts& receipts = receipts_.At(closing);
+  for (const Finding& place : receipts.doublePlaces) findings_.Add(place);
+  findings_.AddUnlisted(RuleId::ReceiptIdDoubled, receipts.doubles - static_cast<int64_t>(receipts.doublePlaces.size()));
 }
 
-void ReceiptRules::ReportRange(Closing& closing) {
-  for (auto [id, column] : {std::pair{&closing.firstReceipt, "Z_START_ID"}, std::pair{&closing.lastReceipt, "Z_ENDE_ID"}}) {
+void ReceiptRules::ReportRange(const Closing& closing) {
+  Receipts& receipts = receipts_[closing];
+  for (auto [id, column] : {std::pair{&receipts.firstReceipt, "Z_START_ID"}, std::pair{&receipts.lastReceipt, "Z_ENDE_ID"}}) {
     if (id->empty()) continue;
-    ReceiptBook::Entry* entry = closing.receipts.Find(ReceiptBook::Fingerprint(*id));
+    ReceiptBook::Entry* entry = receipts.book.Find(ReceiptBook::Fingerprint(*id));
     if (entry && IsReceipt(entry->state)) continue;
     findings_.Add(About(closing, {RuleId::ClosingRange, "cashpointclosing.csv", closing.line, ColumnNumber("cashpointclosing.csv", column),
                    std::string(column) + " " + *id + ": kein Beleg in transactions.csv, " + ClosingName(closing)}));
@@ -259,7 +355,7 @@ void ReceiptRules::ReportSums(int64_t disagreeing) {
   int64_t listed = 0;
   for (const Suspect& suspect : suspects_) {
     if (suspect.closing->rows == 0) continue;
-    ReceiptBook::Entry* entry = suspect.closing->receipts.Find(suspect.fingerprint);
+    ReceiptBook::Entry* entry = receipts_[*suspect.closing].book.Find(suspect.fingerprint);
     ReceiptState receipt = ReceiptState::Of(entry->state);
     if (!receipt.Disagrees()) continue;
     ++listed;
@@ -270,5 +366,9 @@ void ReceiptRules::ReportSums(int64_t disagreeing) {
   }
   findings_.AddUnlisted(RuleId::ReceiptSum, disagreeing - listed);
 }
+
+}  // namespace
+
+KOMBIVA_TABLE_RULE(ReceiptRules)
 
 }  // namespace kombiva::check
