@@ -820,9 +820,12 @@ TEST_F(RunFailureTest, AWriteErrorWhileUnpackingNamesReasonAndFileWritten) {
 
 // The run's findings, a line each: severity, rule, input (without its
 // folder), text.
+// The run's findings but the corrections of the merge, which a test of
+// their own looks at.
 std::string NotedFindingsOf(const Job& job, const std::string& inputFolder) {
   std::string noted;
   for (const auto* group : job.RunFindings().Groups()) {
+    if (group->rule >= check::RuleId::ColumnRenamed && group->rule <= check::RuleId::HeaderFileAdded) continue;
     for (const auto& place : group->places) {
       noted += std::string(check::SeverityName(group->severity)) + " " + std::string(check::RuleFor(place.rule).name) +
                " " + place.file.substr(inputFolder.size()) + ": " + place.text + "\n";
