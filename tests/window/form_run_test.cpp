@@ -119,7 +119,7 @@ class FormRunTest : public QObject {
                                            "verfälschen können (siehe Befunde). Wenden Sie sich mit dem Prüfbericht "
                                            "an den Hersteller der Kasse.\n\n"
                                            "Ergebnis der Prüfung: 1 Fehler (3 Stellen) · 2 Warnungen (16 Stellen) · "
-                                           "0 Hinweise.\nMöchten Sie den Prüfbericht öffnen?")));
+                                           "1 Hinweis (4 Stellen).\nMöchten Sie den Prüfbericht öffnen?")));
     QCOMPARE(dialogs_->filesOpened, QStringList(QString::fromStdString(output_ + ".pruefbericht.html")));
     QCOMPARE(Listing(output_),
              std::string("allocation_groups.csv\nbusinesscases.csv\ngdpdu-01-09-2004.dtd\nindex.xml\n"
