@@ -260,7 +260,8 @@ TEST_F(Win32WindowTest, WholeRunThroughEveryStep) {
             std::vector<std::string>{"Die Prüfung hat 2 Fehler gefunden, die den Datenimport verhindern oder "
                                      "verfälschen können (siehe Befunde). Wenden Sie sich mit dem Prüfbericht an den "
                                      "Hersteller der Kasse.\n\nErgebnis der Prüfung: 1 Fehler (2 Stellen) · 2 "
-                                     "Warnungen (16 Stellen) · 1 Hinweis (4 Stellen).\nMöchten Sie den Prüfbericht öffnen?"});
+                                     "Warnungen (16 Stellen) · 1 Hinweis (4 Stellen).\nMöchten Sie den "
+                                     "Prüfbericht öffnen?"});
 }
 
 // "Abbrechen" clicked through the message queue reaches the run in its
