@@ -96,7 +96,7 @@ struct Job::State {
   void RecordInput(const std::string& input, HashedBytes& read);
   void CopyFirstTarFile(const UnpackedInput& unpacked);
   void MergeExportFiles(const std::string& input, const UnpackedInput& unpacked);
-  void AddMissingOptionalFiles() const;
+  void AddMissingOptionalFiles();
   void WriteTotalFile(const std::string& output);
   void ShowStopped();
   void EndRun();
@@ -141,6 +141,7 @@ void Job::RunJob(const std::vector<std::string>& inputs, const std::string& outp
   s.stopped = false;
   s.totalFileCheck.reset();
   s.provenance = {};
+  s.merge.corrections.Clear();
   std::string concerned;  // the file that a failure concerns
   std::optional<size_t> inputWorkedOn;
   bool certificateStep = false;
@@ -365,14 +366,20 @@ void Job::State::MergeExportFiles(const std::string& input, const UnpackedInput&
     if (merged.bytesIgnored > 0) NoteIgnoredRest(input, name, merged.bytesIgnored, runFindings);
     WriteHeader[file.headerFlag] = false;
   }
+  NoteCorrections(input, merge.corrections, runFindings, provenance);
 }
 
-void Job::State::AddMissingOptionalFiles() const {
+// Files of the run's own, not of an input.
+void Job::State::AddMissingOptionalFiles() {
   for (const auto& file : kExportFiles) {
     if (file.headerOnlyLine.empty()) continue;
     std::string path = paths.result + std::string(file.name);
-    if (!platform::FileExists(path)) AddFile(path, paths);
+    if (platform::FileExists(path)) continue;
+    AddFile(path, paths);
+    merge.corrections.StartFile(file.name);
+    merge.corrections.Count(CorrectionKind::HeaderOnlyFileAdded, 0, "", file.headerOnlyLine);
   }
+  NoteCorrections("", merge.corrections, runFindings, provenance);
 }
 
 // The bytes are hashed as they pass; the check reads the file behind the

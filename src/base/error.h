@@ -17,6 +17,7 @@ enum class FailureKind {
   NotWritable,           // the output or a working folder can't be written
   DiskFull,              // the medium took no more
   AmountNotANumber,      // an amount of a CSV file can't be read
+  SeparatorsDiffer,      // ... because the file's separators are not those in use
   WorkingFolderRefused,  // a working folder holds someone else's files, or is in use
   WorkingFoldersBusy,    // another job holds the working folders; this one waits its turn
   OutputRefused,         // the total file or its report can't take the name chosen
@@ -93,6 +94,7 @@ using InputDamaged = KindOfError<FailureKind::InputDamaged>;
 using NotWritable = KindOfError<FailureKind::NotWritable>;
 using DiskFull = KindOfError<FailureKind::DiskFull>;
 using AmountNotANumber = KindOfError<FailureKind::AmountNotANumber>;
+using SeparatorsDiffer = KindOfError<FailureKind::SeparatorsDiffer>;
 using WorkingFolderRefused = KindOfError<FailureKind::WorkingFolderRefused>;
 using WorkingFoldersBusy = KindOfError<FailureKind::WorkingFoldersBusy>;
 using OutputRefused = KindOfError<FailureKind::OutputRefused>;

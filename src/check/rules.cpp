@@ -38,6 +38,32 @@ constexpr std::array kRules{
     Rule{SeveralTarFiles, "several-tar-files", Note, "Eingabedatei mit mehreren TAR-Dateien"},
     Rule{EntryReplaced, "entry-replaced", Note, "Späterer Eintrag gleichen Namens ersetzt einen früheren"},
     Rule{DataAfterEnd, "data-after-end", Note, "Daten hinter der Endemarke der TAR-Daten"},
+    Rule{ColumnRenamed, "column-renamed", Note, "Spaltenname berichtigt",
+         "Die Kasse schreibt einige Spaltennamen falsch oder zwei in einem; Kombiva schreibt sie so, wie die "
+         "index.xml sie nennt."},
+    Rule{AmountsRewritten, "amounts-rewritten", Note,
+         "Beträge in transactions_vat.csv mit zwei Nachkommastellen neu geschrieben",
+         "Die Exportdatei enthält Beträge mit mehr als zwei Nachkommastellen; Kombiva rundet sie auf zwei und "
+         "berechnet den Nettobetrag neu."},
+    Rule{NetAmountDiffers, "net-amount-differs", Warning,
+         "BON_NETTO passte nicht zu BON_BRUTTO und BON_UST und ist um mehr als einen halben Cent geändert"},
+    Rule{TseRecordJoined, "tse-record-joined", Note, "TSE-Datensatz aus mehreren Zeilen zu einer zusammengefügt",
+         "Das TSE-Zertifikat enthält Zeilenumbrüche, die einen Datensatz der Datei tse.csv auf mehrere Zeilen "
+         "verteilen; Kombiva fügt sie zu einer Zeile zusammen, wie der Datenimport sie erwartet."},
+    Rule{TseRecordUnended, "tse-record-unended", Warning, "TSE-Datensatz endet nicht vor dem Ende der Datei"},
+    Rule{OpeningBoundaryRemoved, "certificate-boundary-removed", Note,
+         "Anfangszeile „-----BEGIN CERTIFICATE-----“ aus dem TSE-Zertifikat entfernt",
+         "Die Kasse schreibt das TSE-Zertifikat mit seiner Anfangszeile „-----BEGIN CERTIFICATE-----“; Kombiva "
+         "entfernt sie aus den Datensätzen, die ihr eigenes Zertifikat behalten."},
+    Rule{CertificateCarriedOver, "certificate-carried-over", Note, "TSE-Zertifikat aus dem letzten Export ergänzt",
+         "Die Kasse schreibt das TSE-Zertifikat nicht in jeden Export ganz; Kombiva ergänzt es aus dem letzten "
+         "Export derselben TSE."},
+    Rule{PublicKeyPadded, "public-key-padded", Note, "Öffentlicher Schlüssel der TSE um „=“ ergänzt",
+         "Die Kasse lässt die Füllzeichen „=“ am Ende des öffentlichen Schlüssels der TSE weg; Kombiva ergänzt sie, "
+         "damit er gültiges Base64 ist."},
+    Rule{HeaderFileAdded, "header-file-added", Note, "Datei nur mit Kopfzeile angelegt",
+         "Keine Eingabedatei enthält diese Datei; Kombiva legt sie mit ihrer Kopfzeile an, damit die Gesamtdatei "
+         "jede Tabelle der index.xml enthält."},
     Rule{LineTooLong, "line-too-long", Error, "Zeile länger als 16 MiB"},
     Rule{ValueList, "value-list", Error, "Wert nicht in der Werteliste der DSFinV-K"},
     Rule{ValueCase, "value-case", Warning, "Wert der Werteliste in anderer Schreibweise"},

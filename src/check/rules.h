@@ -47,6 +47,16 @@ enum class RuleId {
   SeveralTarFiles,
   EntryReplaced,
   DataAfterEnd,
+  // What the merge changed, and where the data didn't fit its corrections
+  ColumnRenamed,
+  AmountsRewritten,
+  NetAmountDiffers,
+  TseRecordJoined,
+  TseRecordUnended,
+  OpeningBoundaryRemoved,
+  CertificateCarriedOver,
+  PublicKeyPadded,
+  HeaderFileAdded,
   // What auditors' tools check beyond the structure: value lists, formats,
   // receipts and keys across tables, sums. Reports list every rule by its
   // severity first, so this block may stand apart.
@@ -80,7 +90,8 @@ struct Rule {
   Severity severity;
   std::string_view title;  // German, for people
   // A known cause that explains every place of the row, in one German
-  // sentence; empty for most.
+  // sentence: why the register writes it so, or why the merge changes it.
+  // Empty for most.
   std::string_view cause = {};
 };
 

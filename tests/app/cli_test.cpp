@@ -103,7 +103,9 @@ TEST(CliRunTest, AFailedRunExitsWithOneAndNamesTheFile) {
                        ShellQuote(input));
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(result.output,
-            "kombiva-cli: " + input + ": transactions_vat.csv, line 2: \"11,9000\" is an invalid float\n");
+            "kombiva-cli: " + input + ": transactions_vat.csv, line 2: \"11,9000\" is an invalid float (the line "
+            "seems to use the decimal separator \",\"; Kombiva reads fields divided by \";\", the decimal separator "
+            "\".\" and the thousands separator \",\")\n");
   EXPECT_FALSE(platform::FileExists(out));
 }
 

@@ -471,6 +471,16 @@ TEST_F(RunFailureTest, EachFailureNamesItsFile) {
             badAmount + ": transactions_vat.csv, line 2: \"abc\" is an invalid float");
   EXPECT_EQ(LastFailureSays(), Says(FailureKind::AmountNotANumber, badAmount, "transactions_vat.csv", 2));
 
+  // Another writer's file with "|" between its fields: the separators are the cause.
+  std::string barred = in + "barred.tgz";
+  WriteExport(barred, {{"transactions_vat.csv", "Z_KASSE_ID|Z_ERSTELLUNG|Z_NR|BON_ID|UST_SCHLUESSEL|BON_BRUTTO|"
+                                                "BON_NETTO|BON_UST\r\nK1|t|1|1|1|6.38655|5.36685|1.0197\r\n"}});
+  EXPECT_EQ(RunExpectingFailure({good, barred}, out),
+            barred + ": transactions_vat.csv, line 2: \"\" is an invalid float (the line seems to use the field "
+                     "separator \"|\" and the decimal separator \".\"; Kombiva reads fields divided by \";\", the "
+                     "decimal separator \".\" and the thousands separator \",\")");
+  EXPECT_EQ(LastFailureSays(), Says(FailureKind::SeparatorsDiffer, barred, "transactions_vat.csv", 2));
+
   std::string missing = in + "missing.tgz";
   EXPECT_EQ(RunExpectingFailure({good, missing}, out),
             "Could not open gzip compressed file " + missing + ".");
@@ -820,9 +830,12 @@ TEST_F(RunFailureTest, AWriteErrorWhileUnpackingNamesReasonAndFileWritten) {
 
 // The run's findings, a line each: severity, rule, input (without its
 // folder), text.
+// The run's findings but the corrections of the merge, which a test of
+// their own looks at.
 std::string NotedFindingsOf(const Job& job, const std::string& inputFolder) {
   std::string noted;
   for (const auto* group : job.RunFindings().Groups()) {
+    if (group->rule >= check::RuleId::ColumnRenamed && group->rule <= check::RuleId::HeaderFileAdded) continue;
     for (const auto& place : group->places) {
       noted += std::string(check::SeverityName(group->severity)) + " " + std::string(check::RuleFor(place.rule).name) +
                " " + place.file.substr(inputFolder.size()) + ": " + place.text + "\n";

@@ -282,7 +282,8 @@ TEST_F(GapReportTest, HtmlPageShowsTheMissingClosingAmongItsNeighboursAndTheInpu
                                " Kasse K1, Z-Nr. 1 vom 02.01.2026; Kasse K1, Z-Nr. 2 vom 03.01.2026'"
                                " --text '2 tag4.tgz 1.024 Bytes " + b + " Kasse K1, Z-Nr. 4 vom 05.01.2026'"
                                " --text 'Gesamtdatei „Gesamtdatei.tar“ 1.234.567 Bytes " + c + "'"
-                               " --text 'mit Kombiva '"),
+                               " --text 'mit Kombiva '"
+                               " --text 'Korrekturen Kombiva hat beim Zusammenführen nichts geändert.'"),
             "");
 }
 

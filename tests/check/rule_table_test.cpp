@@ -59,8 +59,13 @@ TEST(RuleTableTest, SeveritiesFollowWhatTheAuditorDoesWithAFinding) {
     EXPECT_EQ(RuleFor(c.id).name, c.name);
     EXPECT_EQ(RuleFor(c.id).severity, c.severity) << c.name;
   }
-  // The certificate habit explains itself in one sentence; no other row needs one.
-  for (const Rule& rule : AllRules()) EXPECT_EQ(rule.cause.empty(), rule.id != RuleId::WholeCertificate) << rule.name;
+  // The certificate habit and each correction the merge makes explain
+  // themselves in one sentence; no other row needs one.
+  for (const Rule& rule : AllRules()) {
+    bool correction = rule.id >= RuleId::ColumnRenamed && rule.id <= RuleId::HeaderFileAdded;
+    bool explained = rule.id == RuleId::WholeCertificate || (correction && rule.severity == Severity::Note);
+    EXPECT_EQ(rule.cause.empty(), !explained) << rule.name;
+  }
 }
 
 }  // namespace

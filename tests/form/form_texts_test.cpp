@@ -17,6 +17,7 @@
 #include "app/form/proposed_name.h"
 #include "app/form/status_shortening.h"
 #include "base/error.h"
+#include "merge/errors.h"
 
 namespace kombiva {
 namespace {
@@ -105,6 +106,9 @@ TEST(FailureHeadline, EachKindInTheUsersWordsNamingWhatItConcerns) {
        {"/kassen/a.tgz", "lines.csv"},
        "Ein Betrag in „lines.csv“ aus „a.tgz“ ist keine Zahl."},
       {FailureKind::AmountNotANumber, {"/kassen/a.tgz"}, "Ein Betrag in „a.tgz“ ist keine Zahl."},
+      {FailureKind::SeparatorsDiffer,
+       {"/kassen/a.tgz", "transactions_vat.csv", 2},
+       "„transactions_vat.csv“ (Zeile 2) aus „a.tgz“ verwendet andere Trennzeichen, als Kombiva liest."},
       {FailureKind::WorkingFolderRefused,
        {"/opt/kombiva/temp/"},
        "Der Arbeitsordner „/opt/kombiva/temp“ enthält fremde Dateien oder wird gerade benutzt."},
@@ -129,6 +133,7 @@ TEST(FailureHeadline, EachKindInTheUsersWordsNamingWhatItConcerns) {
       {FailureKind::InputDamaged, {}, "Die Verarbeitung ist fehlgeschlagen."},
       {FailureKind::NotWritable, {"Gesamt.tar"}, "Die Verarbeitung ist fehlgeschlagen."},
       {FailureKind::AmountNotANumber, {}, "Die Verarbeitung ist fehlgeschlagen."},
+      {FailureKind::SeparatorsDiffer, {}, "Die Verarbeitung ist fehlgeschlagen."},
       {FailureKind::WorkingFolderRefused, {}, "Die Verarbeitung ist fehlgeschlagen."},
       {FailureKind::LineTooLong, {}, "Die Verarbeitung ist fehlgeschlagen."},
   };
@@ -169,6 +174,15 @@ TEST(FailureBox, HeadlineAboveTheMessageAndForAnAmountTheSeparatorsInUse) {
   EXPECT_EQ(FailureBox(amount, {',', '\0'}, {"/kassen/a.tgz"}).text,
             headline + "Kombiva liest Beträge nach den Regionaleinstellungen mit dem Dezimaltrennzeichen „,“ und "
                        "ohne Tausendertrennzeichen; die Beträge des Exports müssen dieselben Trennzeichen verwenden.");
+  // Separators that seem the cause: those the line seems to use, and those in use.
+  UnexpectedSeparators separators("", {'|', '.', '\0'}, {',', '.'});
+  separators.subject() = {"/kassen/a.tgz", "transactions_vat.csv", 2};
+  EXPECT_EQ(FailureBox(separators, {',', '.'}, {"/kassen/a.tgz"}),
+            (ErrorBox{"„transactions_vat.csv“ (Zeile 2) aus „a.tgz“ verwendet andere Trennzeichen, als Kombiva "
+                      "liest.\nDie Zeile scheint das Feldtrennzeichen „|“ und das Dezimaltrennzeichen „.“ zu verwenden; "
+                      "Kombiva liest Felder, die wie in der index.xml durch „;“ getrennt sind, und Beträge nach den "
+                      "Regionaleinstellungen mit dem Dezimaltrennzeichen „,“ und mit dem Tausendertrennzeichen „.“.",
+                      FailureMessage(separators), ""}));
   const Error other("/kassen/a.tgz: unexpected end of the archive");
   EXPECT_EQ(FailureBox(other, {'.', ','}, {"/kassen/a.tgz"}),
             (ErrorBox{"Die Verarbeitung ist fehlgeschlagen.", other.what(), ""}));

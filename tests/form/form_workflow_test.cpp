@@ -84,7 +84,8 @@ class FormWorkflowTest : public testing::Test {
 
   // A daily export of register K1: every table of the index with the
   // records of one closing, Z_NR `number`, of the `day`th day in the
-  // crafted total's calendar (1: 02.01.2026, up to 8).
+  // crafted total's calendar (1: 02.01.2026, up to 8). Its net amount fits
+  // gross minus VAT, as a register's does.
   std::string DayExport(const std::string& name, int day, int number) {
     static const test::CraftedTotal crafted;
     const std::string staging = folder_ / ("staging-" + name + "/");
@@ -93,7 +94,8 @@ class FormWorkflowTest : public testing::Test {
       const std::string url(table.url);
       const std::string& file = crafted.files.at(url);
       WriteFile(staging + url, file.substr(0, file.find("\r\n") + 2) +
-                                   test::CraftedTotal::Record(url, day, {{"Z_NR", std::to_string(number)}}) + "\r\n");
+                                   test::CraftedTotal::Record(url, day, {{"Z_NR", std::to_string(number)}, {"BON_NETTO", "0,00000"}}) +
+                                   "\r\n");
     }
     CreateTarArchive(staging, folder_ / ("inputs/" + name));
     return folder_ / ("inputs/" + name);
@@ -166,7 +168,7 @@ TEST_F(FormWorkflowTest, RunWritesTheTotalFileChecksItAndOffersTheReport) {
                         "enabled: ButtonBreak", "focus: ButtonBreak", "status: Prüfe Gesamtdatei",
                         "status: " + checked, "status lines: 2", "enabled: LabelOpen ButtonOpen ButtonReport",
                         "focus: ButtonOpen",
-                        "ask: Ergebnis der Prüfung: 1 Fehler (2 Stellen) · 1 Warnung (15 Stellen) · 0 Hinweise.\n\n"
+                        "ask: Ergebnis der Prüfung: 1 Fehler (2 Stellen) · 1 Warnung (15 Stellen) · 1 Hinweis (4 Stellen).\n\n"
                         "Die Prüfung hat 2 Fehler gefunden, die den Datenimport verhindern oder verfälschen "
                         "können (siehe Befunde). Wenden Sie sich mit dem Prüfbericht an den Hersteller der Kasse.\n\n"
                         "Möchten Sie den Prüfbericht öffnen?",
@@ -545,7 +547,8 @@ TEST_F(FormWorkflowTest, FullDiskIsSaidInTheHeadline) {
 }
 
 // Under settings with a decimal point the register's "11,90" can't be read;
-// the error box says which separators the window uses.
+// the error box says which separators the line seems to use, and which the
+// window uses.
 TEST_F(FormWorkflowTest, InvalidAmountNamesTheSeparatorsInUse) {
   form_ = MakeForm('.', ',');
   const std::string input = Input("a.tar", kRecordA, "transactions_vat.csv",
@@ -558,14 +561,18 @@ TEST_F(FormWorkflowTest, InvalidAmountNamesTheSeparatorsInUse) {
       view_.Transcript(),
       Transcript({"enabled: ButtonBreak", "focus: ButtonBreak", "progress: 17", "status: Bearbeite Datei a.tar",
                   "enabled: LabelOpen ButtonOpen", "focus: ButtonOpen",
-                  "status: Keine Gesamtdatei erstellt: Ein Betrag in „transactions_vat.csv“ (Zeile 2) aus „a.tar“ "
-                  "ist keine Zahl.",
+                  "status: Keine Gesamtdatei erstellt: „transactions_vat.csv“ (Zeile 2) aus „a.tar“ verwendet "
+                  "andere Trennzeichen, als Kombiva liest.",
                   "status lines: 2", "progress: 0",
-                  "error: Ein Betrag in „transactions_vat.csv“ (Zeile 2) aus „a.tar“ ist keine Zahl.\n"
-                  "Kombiva liest Beträge nach den Regionaleinstellungen mit dem Dezimaltrennzeichen „.“ und "
-                  "mit dem Tausendertrennzeichen „,“; die Beträge des Exports müssen dieselben Trennzeichen "
-                  "verwenden.",
-                  "details: " + input + ": transactions_vat.csv, line 2: \"11,90\" is an invalid float",
+                  "error: „transactions_vat.csv“ (Zeile 2) aus „a.tar“ verwendet andere Trennzeichen, als "
+                  "Kombiva liest.\n"
+                  "Die Zeile scheint das Dezimaltrennzeichen „,“ zu verwenden; Kombiva liest Felder, die wie in "
+                  "der index.xml durch „;“ getrennt sind, und Beträge nach den Regionaleinstellungen mit dem "
+                  "Dezimaltrennzeichen „.“ und mit dem Tausendertrennzeichen „,“.",
+                  "details: " + input +
+                      ": transactions_vat.csv, line 2: \"11,90\" is an invalid float (the line seems to use the "
+                      "decimal separator \",\"; Kombiva reads fields divided by \";\", the decimal separator \".\" "
+                      "and the thousands separator \",\")",
                   "focus: ButtonOpen"}));
 }
 

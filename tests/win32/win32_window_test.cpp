@@ -320,8 +320,8 @@ TEST_F(Win32WindowTest, WholeRunThroughEveryStep) {
   EXPECT_NE(ReadFile(output_).find(kRecordA + "\r\n" + kRecordB + "\r\n"), std::string::npos);
   // The closings have no row in cashpointclosing.csv: the check's box asks.
   EXPECT_EQ(dialogs_.questionsAsked,
-            std::vector<std::string>{"Ergebnis der Prüfung: 1 Fehler (2 Stellen) · 2 Warnungen (16 Stellen) · 0 "
-                                     "Hinweise.\n\nDie Prüfung hat 2 Fehler gefunden, die den Datenimport verhindern "
+            std::vector<std::string>{"Ergebnis der Prüfung: 1 Fehler (2 Stellen) · 2 Warnungen (16 Stellen) · 1 "
+                                     "Hinweis (4 Stellen).\n\nDie Prüfung hat 2 Fehler gefunden, die den Datenimport verhindern "
                                      "oder verfälschen können (siehe Befunde). Wenden Sie sich mit dem Prüfbericht an "
                                      "den Hersteller der Kasse.\n\nMöchten Sie den Prüfbericht öffnen?"});
 }

@@ -119,7 +119,7 @@ class FormRunTest : public QObject {
     QCOMPARE(form_->model().status(), CheckedStatus(3));
     QCOMPARE(dialogs_->questionsAsked,
              QStringList(QString::fromUtf8("Ergebnis der Prüfung: 1 Fehler (3 Stellen) · 2 Warnungen (16 Stellen) · "
-                                           "0 Hinweise.\n\nDie Prüfung hat 3 Fehler gefunden, die den Datenimport "
+                                           "1 Hinweis (4 Stellen).\n\nDie Prüfung hat 3 Fehler gefunden, die den Datenimport "
                                            "verhindern oder verfälschen können (siehe Befunde). Wenden Sie sich mit "
                                            "dem Prüfbericht an den Hersteller der Kasse.\n\n"
                                            "Möchten Sie den Prüfbericht öffnen?")));

@@ -54,6 +54,10 @@ std::string HeadlineNaming(FailureKind kind, const FailureSubject& subject, Head
       const std::string file = CsvFileOf(subject, true);
       return file.empty() ? "" : "Ein Betrag in " + file + " ist keine Zahl.";
     }
+    case FailureKind::SeparatorsDiffer: {
+      const std::string file = CsvFileOf(subject, true);
+      return file.empty() ? "" : file + " verwendet andere Trennzeichen, als Kombiva liest.";
+    }
     case FailureKind::WorkingFolderRefused:
       return folderPath.empty()
                  ? ""

@@ -7,6 +7,7 @@
 #include "app/form/failure_headline.h"
 #include "base/error.h"
 #include "check/verdict/german_text.h"
+#include "merge/errors.h"
 #include "platform/file_system.h"
 
 namespace kombiva {
@@ -16,14 +17,31 @@ namespace {
 constexpr size_t kInputsNamed = 5;
 constexpr char kNoTotalFile[] = "Keine Gesamtdatei erstellt";
 
-std::string SeparatorsLine(NumberFormat format) {
-  const std::string thousands = format.thousandsSeparator == '\0'
+std::string Quoted(char separator) { return separator == '\t' ? "Tabulator" : check::Quoted(std::string(1, separator)); }
+
+// "mit dem Dezimaltrennzeichen „,“ und dem Tausendertrennzeichen „.“"
+std::string AmountSeparators(NumberFormat format) {
+  const std::string thousands = format.thousandsSeparator == '\0' ||
+                                        format.thousandsSeparator == format.decimalSeparator
                                     ? "ohne Tausendertrennzeichen"
-                                    : "mit dem Tausendertrennzeichen " +
-                                          check::Quoted(std::string(1, format.thousandsSeparator));
-  return "Kombiva liest Beträge nach den Regionaleinstellungen mit dem Dezimaltrennzeichen " +
-         check::Quoted(std::string(1, format.decimalSeparator)) + " und " + thousands +
+                                    : "mit dem Tausendertrennzeichen " + Quoted(format.thousandsSeparator);
+  return "mit dem Dezimaltrennzeichen " + Quoted(format.decimalSeparator) + " und " + thousands;
+}
+
+std::string SeparatorsLine(NumberFormat format) {
+  return "Kombiva liest Beträge nach den Regionaleinstellungen " + AmountSeparators(format) +
          "; die Beträge des Exports müssen dieselben Trennzeichen verwenden.";
+}
+
+// What the line seems to use, against what Kombiva reads with.
+std::string SeenSeparatorsLine(const UnexpectedSeparators& failure) {
+  const SeparatorsSeen& seen = failure.seen();
+  std::vector<std::string> parts;
+  if (seen.field != ';') parts.push_back("das Feldtrennzeichen " + Quoted(seen.field));
+  if (seen.decimal != '\0') parts.push_back("das Dezimaltrennzeichen " + Quoted(seen.decimal));
+  if (seen.thousands != '\0') parts.push_back("das Tausendertrennzeichen " + Quoted(seen.thousands));
+  return "Die Zeile scheint " + check::Listed(parts) + " zu verwenden; Kombiva liest Felder, die wie in der index.xml "
+         "durch „;“ getrennt sind, und Beträge nach den Regionaleinstellungen " + AmountSeparators(failure.inUse()) + ".";
 }
 
 std::string Lines(const std::vector<std::string>& lines) {
@@ -64,7 +82,11 @@ ErrorBox FailureBox(const std::exception& failure, NumberFormat format, const st
   }
   std::string text = FailureHeadline(failure);
   const auto* error = dynamic_cast<const Error*>(&failure);
-  if (error && error->kind() == FailureKind::AmountNotANumber) text += "\n" + SeparatorsLine(format);
+  if (const auto* separators = dynamic_cast<const UnexpectedSeparators*>(&failure)) {
+    text += "\n" + SeenSeparatorsLine(*separators);
+  } else if (error && error->kind() == FailureKind::AmountNotANumber) {
+    text += "\n" + SeparatorsLine(format);
+  }
   return {text, Lines(FailureMessages(failure)), ""};
 }
 

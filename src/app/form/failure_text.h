@@ -11,7 +11,8 @@ namespace kombiva {
 
 // The error box for a failed job: the German headline of the failure's
 // kind (for an amount that could not be read, a line more naming the
-// separators the window reads amounts with), the English message in the
+// separators the window reads amounts with, and those the line seems to
+// use where they seem the cause), the English message in the
 // details. Damaged or unreadable inputs (of the job's `inputs`; the
 // program's own files are none) are named all together, at most five, with
 // what to do, and the box says that no total file was written.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/version.h"
+#include "check/report/corrections_section.h"
 #include "check/verdict/german_text.h"
 #include "check/verdict/verdict_text.h"
 #include "platform/file_system.h"
@@ -387,8 +388,11 @@ report::Report Pruefbericht(const CheckResult& result, const Verdict& verdict, c
                        FindingsSection(result.findings, index, facts)}};
   for (Paragraph& paragraph : BusinessParagraphs(result.summary.business)) page.opening.push_back(std::move(paragraph));
   page.opening.push_back({made, ParagraphKind::Plain, "erstellt"});
+  if (merged) page.sections.push_back(CorrectionsSection(verdict, result.findings));
   if (merged) page.sections.push_back(InputsSection(*facts.provenance, index, facts.totalFileName));
   return page;
 }
+
+std::string RuleSectionId(RuleId id) { return SectionId(id); }
 
 }  // namespace kombiva::check

@@ -28,6 +28,7 @@ inline constexpr Words kNote{"# Hinweis", "# Hinweise"};
 inline constexpr Words kPlace{"# Stelle", "# Stellen"};
 inline constexpr Words kMorePlace{"# weitere Stelle", "# weitere Stellen"};
 inline constexpr Words kByte{"# Byte", "# Bytes"};
+inline constexpr Words kLine{"# Zeile", "# Zeilen"};
 // The verdict's paragraphs: what is wrong, and what to do
 inline constexpr Words kClosingsMissing{"Es fehlt ein Kassenabschluss", "Es fehlen # Kassenabschlüsse"};
 inline constexpr Words kClosingsDoubled{"Ein Kassenabschluss ist doppelt enthalten",

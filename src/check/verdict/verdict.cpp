@@ -81,6 +81,7 @@ Verdict DecideVerdict(const Findings& findings, const CheckSummary& summary, con
     if (ToldAsClosings(group->rule)) verdict.otherErrors -= group->count;
   }
   verdict.coverage = CoverageOf(summary);
+  verdict.corrections = SummarizeCorrections(provenance);
   if (verdict.errors.places > 0 || !verdict.closingProblems.empty()) {
     verdict.state = Verdict::State::Problems;
   } else if (verdict.warnings.places > 0) {

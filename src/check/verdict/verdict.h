@@ -8,6 +8,7 @@
 #include "check/findings.h"
 #include "check/provenance.h"
 #include "check/verdict/closing_problems.h"
+#include "check/verdict/corrections_made.h"
 
 namespace kombiva::check {
 
@@ -44,6 +45,9 @@ struct Verdict {
   // The places of errors that neither of the above tells.
   int64_t otherErrors = 0;
   std::vector<RegisterCoverage> coverage;  // the registers that have closings
+  // What the merge changed, kind by kind; none for a total file checked on
+  // its own.
+  std::vector<CorrectionSummary> corrections;
 
   const SeverityCount& CountOf(Severity severity) const;
   // Missing: the closings missing; otherwise the problems of that kind.
