@@ -41,6 +41,7 @@ inline constexpr Words kRemoveInputs{
     "Entfernen Sie die doppelt ausgewählte Datei aus der Auswahl und erstellen Sie die Gesamtdatei neu.",
     "Entfernen Sie die doppelt ausgewählten Dateien aus der Auswahl und erstellen Sie die Gesamtdatei neu."};
 // The status line
+inline constexpr Words kTablesMissingShort{"# Tabelle fehlt", "# Tabellen fehlen"};
 inline constexpr Words kClosingsMissingShort{"# Kassenabschluss fehlt", "# Kassenabschlüsse fehlen"};
 inline constexpr Words kClosingsDoubledShort{"# Kassenabschluss doppelt", "# Kassenabschlüsse doppelt"};
 inline constexpr Words kInputsChosenTwiceShort{"# Datei mehrfach ausgewählt", "# Dateien mehrfach ausgewählt"};
