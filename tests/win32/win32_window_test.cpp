@@ -248,19 +248,20 @@ TEST_F(Win32WindowTest, WholeRunThroughEveryStep) {
 
   EXPECT_EQ(dialogs_.failuresShown, std::vector<std::string>());
   // The path may be shortened to fit, keeping the file name and the end.
-  const std::string outcome = " erfolgreich erstellt. Prüfung: 2 Fehler (siehe Prüfbericht).";
+  const std::string outcome = " erfolgreich erstellt. Prüfung: 3 Tabellen fehlen (siehe Prüfbericht).";
   EXPECT_EQ(form_->model().status(), "Datei " + output_ + outcome);
   HWND status = form_->ControlOf(ControlId::LabelStatus);
   EXPECT_TRUE(TextOf(status).ends_with("\\Gesamtdatei.tar" + outcome)) << TextOf(status);
   EXPECT_LE(PlaceOf(status).right, Scaled(20 + kStatusWidth));
   ExpectBackAtStep1();
   EXPECT_NE(ReadFile(output_).find(kRecordA + "\r\n" + kRecordB + "\r\n"), std::string::npos);
-  // The closings have no row in cashpointclosing.csv: the check's box asks.
+  // Closings, receipts and VAT rates are missing: the check's box asks.
   EXPECT_EQ(dialogs_.questionsAsked,
-            std::vector<std::string>{"Die Prüfung hat 2 Fehler gefunden, die den Datenimport verhindern oder "
-                                     "verfälschen können (siehe Befunde). Wenden Sie sich mit dem Prüfbericht an den "
-                                     "Hersteller der Kasse.\n\nErgebnis der Prüfung: 1 Fehler (2 Stellen) · 2 "
-                                     "Warnungen (16 Stellen) · 0 Hinweise.\nMöchten Sie den Prüfbericht öffnen?"});
+            std::vector<std::string>{"Die Gesamtdatei enthält keine Kassenabschlüsse (cashpointclosing.csv fehlt).\n\n"
+                                     "Die Gesamtdatei enthält keine Steuersätze (vat.csv fehlt).\n\n"
+                                     "Die Gesamtdatei enthält keine Belege (transactions.csv fehlt).\n\n"
+                                     "Ergebnis der Prüfung: 1 Fehler (3 Stellen) · 2 Warnungen (13 Stellen) · 0 "
+                                     "Hinweise.\nMöchten Sie den Prüfbericht öffnen?"});
 }
 
 // "Abbrechen" clicked through the message queue reaches the run in its
@@ -320,7 +321,7 @@ TEST_F(Win32WindowTest, InputMadeWhileTheWindowWasBusyIsDropped) {
   form_->PumpEvents();  // the message loop, once the click has been handled
 
   EXPECT_EQ(dialogs_.inputChoices, 1);  // the one of ChooseFiles
-  EXPECT_EQ(form_->model().status(), "Datei " + output_ + " erfolgreich erstellt. Prüfung: 1 Fehler (siehe Prüfbericht).");
+  EXPECT_EQ(form_->model().status(), "Datei " + output_ + " erfolgreich erstellt. Prüfung: 3 Tabellen fehlen (siehe Prüfbericht).");
   ExpectBackAtStep1();
 }
 

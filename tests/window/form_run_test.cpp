@@ -68,11 +68,10 @@ class FormRunTest : public QObject {
     return {"step: " + kRunning, "status: Prüfe Gesamtdatei", "status: " + StatusOf(*form_), "step: " + kStep1,
             "step: " + kStep1};
   }
-  // The run's status with the check's outcome: one error per closing
-  // without its row in cashpointclosing.csv.
-  std::string CheckedStatus(int errors) const {
-    return Success().substr(std::string("status: ").size()) + " Prüfung: " + std::to_string(errors) +
-           " Fehler (siehe Prüfbericht).";
+  // The run's status with the check's outcome: these fixtures hold no
+  // closings, receipts or VAT rates.
+  std::string CheckedStatus() const {
+    return Success().substr(std::string("status: ").size()) + " Prüfung: 3 Tabellen fehlen (siehe Prüfbericht).";
   }
   static Transcript Joined(Transcript first, const Transcript& second) {
     first.insert(first.end(), second.begin(), second.end());
@@ -100,8 +99,8 @@ class FormRunTest : public QObject {
     folders_.reset();
   }
 
-  // The check after the run finds errors (the closings have no row in
-  // cashpointclosing.csv): the box asks, and Ja opens the report.
+  // The check after the run finds errors (closings, receipts and VAT rates
+  // are missing): the box asks, and Ja opens the report.
   void runOverThreeInputsWritesTheTotalFileAndOffersItsReport() {
     PrepareJob({Input("a.tgz", kRecordA), Input("b.tgz", kRecordB), Input("c.tgz", kRecordC)});
     dialogs_->answerYes = true;
@@ -113,12 +112,12 @@ class FormRunTest : public QObject {
                      "status: Bearbeite Datei b.tgz", "progress: 38", "status: Bearbeite Datei c.tgz",
                      "status: Erzeuge Gesamtdatei", Success(), "step: " + kStep1, "progress: 100"},
                     CheckWithBox()));
-    QCOMPARE(form_->model().status(), CheckedStatus(3));
+    QCOMPARE(form_->model().status(), CheckedStatus());
     QCOMPARE(dialogs_->questionsAsked,
-             QStringList(QString::fromUtf8("Die Prüfung hat 3 Fehler gefunden, die den Datenimport verhindern oder "
-                                           "verfälschen können (siehe Befunde). Wenden Sie sich mit dem Prüfbericht "
-                                           "an den Hersteller der Kasse.\n\n"
-                                           "Ergebnis der Prüfung: 1 Fehler (3 Stellen) · 2 Warnungen (16 Stellen) · "
+             QStringList(QString::fromUtf8("Die Gesamtdatei enthält keine Kassenabschlüsse (cashpointclosing.csv "
+                                           "fehlt).\n\nDie Gesamtdatei enthält keine Steuersätze (vat.csv fehlt).\n\n"
+                                           "Die Gesamtdatei enthält keine Belege (transactions.csv fehlt).\n\n"
+                                           "Ergebnis der Prüfung: 1 Fehler (3 Stellen) · 2 Warnungen (13 Stellen) · "
                                            "0 Hinweise.\nMöchten Sie den Prüfbericht öffnen?")));
     QCOMPARE(dialogs_->filesOpened, QStringList(QString::fromStdString(output_ + ".pruefbericht.html")));
     QCOMPARE(Listing(output_),
@@ -210,7 +209,7 @@ class FormRunTest : public QObject {
     PrepareJob({Input("b.tgz", kRecordB)});
     Click(*form_, "ButtonStart");
     QCOMPARE(form_->transcript.back(), std::string("step: " + kStep1));
-    QCOMPARE(form_->model().status(), CheckedStatus(1));
+    QCOMPARE(form_->model().status(), CheckedStatus());
     QCOMPARE(Member(output_, "businesscases.csv"), kBusinessCasesHeader + "\r\n" + kRecordB + "\r\n");
   }
 
@@ -237,7 +236,7 @@ class FormRunTest : public QObject {
 
     QCOMPARE(dialogs_->openRequests.size(), size_t{1});  // the one of PrepareJob
     QCOMPARE(EnabledStepControls(*form_), kStep1);
-    QCOMPARE(form_->model().status(), CheckedStatus(1));
+    QCOMPARE(form_->model().status(), CheckedStatus());
   }
 
   // The second job starts afresh but for the progress bar, which shows the
@@ -249,7 +248,7 @@ class FormRunTest : public QObject {
              Joined({"step: ButtonBreak", "progress: 17", "status: Bearbeite Datei a.tgz",
                      "status: Erzeuge Gesamtdatei", Success(), "step: " + kStep1, "progress: 100"},
                     CheckWithBox()));
-    QCOMPARE(form_->model().status(), CheckedStatus(1));
+    QCOMPARE(form_->model().status(), CheckedStatus());
 
     PrepareJob({Input("b.tgz", kRecordB), Input("c.tgz", kRecordC)});
     QCOMPARE(StatusOf(*form_), std::string());
@@ -260,7 +259,7 @@ class FormRunTest : public QObject {
                      "status: Bearbeite Datei c.tgz", "status: Erzeuge Gesamtdatei", Success(), "step: " + kStep1,
                      "progress: 100"},
                     CheckWithBox()));
-    QCOMPARE(form_->model().status(), CheckedStatus(2));
+    QCOMPARE(form_->model().status(), CheckedStatus());
     QCOMPARE(Member(output_, "businesscases.csv"),
              kBusinessCasesHeader + "\r\n" + kRecordB + "\r\n" + kRecordC + "\r\n");
   }
