@@ -400,9 +400,9 @@ TEST(CheckRulesTest, AnExportFileHiddenByALaterEntryIsAnError) {
   for (const auto* group : result.findings.Groups()) EXPECT_EQ(group->severity, check::Severity::Error);
 }
 
-// Sums and Z_NR at the ends of the 64-bit range stay there: two receipts
-// of 9·10^13 € are no negative revenue, and the report draws the gap
-// between Z_NR 0 and 2^63-1.
+// Sums and Z_NR at the ends of the 64-bit range stay there: receipts of
+// 9·10^13 € are no negative revenue, in a closing or a register, and the
+// report draws the gap between Z_NR 0 and 2^63-1.
 TEST(CheckRulesTest, SumsAndNumbersAtTheEndsOfTheRangeStayThere) {
   using O = CraftedTotal::Overrides;
   const std::string last = "9223372036854775807";
@@ -413,10 +413,13 @@ TEST(CheckRulesTest, SumsAndNumbersAtTheEndsOfTheRangeStayThere) {
     total.Replace(url, CraftedTotal::Record(url, 1), CraftedTotal::Record(url, 1, first));
     total.Replace(url, CraftedTotal::Record(url, 2), CraftedTotal::Record(url, 2, second));
   });
+  total.Append("transactions.csv", CraftedTotal::Record("transactions.csv", 1,
+                                                        O{{"Z_NR", "0"}, {"BON_ID", "\"2\""}, {"UMS_BRUTTO", "90000000000000,00"}}));
   CheckResult result = CheckBytes(total.TarBytes());
   EXPECT_EQ(Listing(result.findings), Expect("closing-gap", kClosings, 3, 3));
   ASSERT_EQ(result.summary.registers.size(), 1u);
   EXPECT_EQ(result.summary.registers[0].grossRevenue, std::numeric_limits<int64_t>::max());
+  EXPECT_EQ(result.summary.registers[0].closingList.front().grossRevenue, std::numeric_limits<int64_t>::max());
   check::Verdict verdict = check::DecideVerdict(result.findings, result.summary, {});
   EXPECT_EQ(verdict.ClosingsOf(check::ClosingProblem::Kind::Missing), std::numeric_limits<int64_t>::max() - 1);
   std::string html = check::report::HtmlOf(check::Pruefbericht(result, verdict, {"Gesamtdatei.tar", "heute", nullptr}));
