@@ -26,10 +26,10 @@ std::string ClosingProblemSubject(const ClosingProblem& problem);
 // transactions.csv, vat.csv); empty for any other.
 std::string MissingTableSentence(std::string_view url);
 
-// What is wrong and what to do, a paragraph per kind: the missing tables, the missing closings,
-// the doubled ones, the inputs chosen twice, the Z-Nr. given twice (at most
-// five each, then how many more), then the other errors. None unless the
-// verdict finds problems.
+// What is wrong and what to do, a paragraph per kind: the missing tables,
+// the missing closings, the doubled ones, the inputs chosen twice, the Z-Nr.
+// given twice (at most five each, then how many more), then the other
+// errors. None unless the verdict finds problems.
 std::vector<std::string> ProblemParagraphs(const Verdict& verdict);
 
 // The Prüfbericht's verdict below its counts: whether the closings are
