@@ -21,6 +21,12 @@ constexpr std::array kRules{
     Rule{ReceiptIdDoubled, "receipt-id-doubled", Error, "BON_ID in einem Kassenabschluss mehrfach vergeben"},
     Rule{ClosingUnknown, "closing-unknown", Error, "Datensatz ohne Kassenabschluss in cashpointclosing.csv"},
     Rule{PaymentSum, "payment-sum", Error, "Summe der Zahlungen weicht vom Kassenabschluss ab"},
+    // An extractor and the import keep the last entry of a name (in any
+    // letter case, as Windows sees it): the earlier one's records are gone.
+    Rule{EntryShadowed, "entry-shadowed", Error,
+         "Exportdatei von einem späteren Eintrag gleichen Namens verdeckt, ihre Datensätze liest kein Datenimport"},
+    // The import stops at a NUL byte or reads the field wrongly.
+    Rule{NulByte, "nul-byte", Error, "NUL-Byte in einer CSV-Datei"},
     Rule{TableMissing, "table-missing", Warning, "Tabelle der index.xml fehlt"},
     Rule{TableUndeclared, "table-undeclared", Warning, "CSV-Datei ohne Tabelle in der index.xml"},
     Rule{Decimals, "decimals", Warning, "Mehr Nachkommastellen als in der index.xml zugelassen"},
@@ -79,6 +85,9 @@ constexpr std::array kRules{
     Rule{ClosingRange, "closing-range", Warning, "Erster oder letzter Beleg des Abschlusses unbekannt"},
     Rule{ReceiptSum, "receipt-sum", Warning, "Belegsumme passt nicht zu den USt-Datensätzen"},
     Rule{CashSum, "cash-sum", Warning, "Bargeld je Währung passt nicht zu den Barzahlungen"},
+    // Beyond 10^15 an import that reads amounts as binary floating point
+    // loses the cents, and the check's sums stop at their limit.
+    Rule{AmountRange, "amount-range", Error, "Betrag außerhalb von ±10^15"},
     Rule{TaxIdMissing, "tax-id-missing", Warning, "Steuernummer und USt-IdNr. fehlen"},
     Rule{DecimalsFewer, "decimals-fewer", Note, "Weniger Nachkommastellen als in der index.xml angegeben"},
     // TSE_ZERTIFIKAT_I over 1,000 and at most 2,000 characters with
@@ -89,6 +98,10 @@ constexpr std::array kRules{
     Rule{ExportFileReplaced, "entry-replaced", Warning,
          "Späterer Eintrag gleichen Namens ersetzt eine Exportdatei, ihre früheren Datensätze fehlen"},
     Rule{ArchiveAfterEnd, "data-after-end", Warning, "TAR-Einträge hinter der Endemarke, kein Leser liest sie"},
+    // Without closings, receipts or VAT rates the total file is wrong for
+    // its period whatever else it holds.
+    Rule{CoreTableMissing, "table-missing", Error, "Kassenabschlüsse, Belege oder Steuersätze fehlen"},
+    Rule{OtherEntryShadowed, "entry-shadowed", Note, "Späterer Eintrag gleichen Namens verdeckt einen früheren"},
 };
 
 }  // namespace

@@ -27,6 +27,8 @@ enum class RuleId {
   ReceiptIdDoubled,
   ClosingUnknown,
   PaymentSum,
+  EntryShadowed,
+  NulByte,
   // Warnings
   TableMissing,
   TableUndeclared,
@@ -75,6 +77,7 @@ enum class RuleId {
   ClosingRange,
   ReceiptSum,
   CashSum,
+  AmountRange,
   TaxIdMissing,
   DecimalsFewer,
   // The cases of a rule above that weigh otherwise than its first row
@@ -82,6 +85,8 @@ enum class RuleId {
   ExportFileLeftOut,   // file-left-out: an export file in a folder, whose records are missing
   ExportFileReplaced,  // entry-replaced: an export file, whose earlier records are lost
   ArchiveAfterEnd,     // data-after-end: TAR entries, which no reader reads
+  CoreTableMissing,    // table-missing: closings, receipts or VAT rates, without which the total says nothing
+  OtherEntryShadowed,  // entry-shadowed: an entry that is no export file
 };
 
 struct Rule {

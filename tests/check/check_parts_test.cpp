@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 
 #include "archive/stream.h"
@@ -49,7 +50,8 @@ TEST(NumberTextTest, AmountsAreSummedExactly) {
   EXPECT_EQ(ScaledAmount("1.234,5", {',', '.'}), 123450000);
   EXPECT_EQ(ScaledAmount("-0,00001", {',', '.'}), -1);
   EXPECT_EQ(ScaledAmount("1,000001", {',', '.'}), std::nullopt);
-  EXPECT_EQ(ScaledAmount("99999999999999999999", {',', '.'}), std::nullopt);
+  EXPECT_EQ(ScaledAmount("99999999999999999999", {',', '.'}), std::numeric_limits<int64_t>::max());
+  EXPECT_EQ(ScaledAmount("-99999999999999999999", {',', '.'}), std::numeric_limits<int64_t>::min());
   EXPECT_EQ(FormatScaledAmount(123450000), "1234,50");
   EXPECT_EQ(FormatScaledAmount(-1), "-0,00001");
   EXPECT_EQ(FormatScaledAmount(0), "0,00");

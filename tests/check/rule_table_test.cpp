@@ -29,7 +29,7 @@ TEST(RuleTableTest, EveryIdHasOneRowAndTheCasesOfARuleDifferInSeverity) {
     EXPECT_FALSE(rule.title.empty());
     EXPECT_EQ(rule.name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-"), std::string_view::npos);
   }
-  EXPECT_EQ(ids.size(), static_cast<size_t>(RuleId::ArchiveAfterEnd) + 1);
+  EXPECT_EQ(ids.size(), static_cast<size_t>(RuleId::OtherEntryShadowed) + 1);
 }
 
 // What an auditor does with a finding: errors where the import fails or
@@ -54,6 +54,12 @@ TEST(RuleTableTest, SeveritiesFollowWhatTheAuditorDoesWithAFinding) {
       {RuleId::ExportFileReplaced, "entry-replaced", Severity::Warning},
       {RuleId::DataAfterEnd, "data-after-end", Severity::Note},
       {RuleId::ArchiveAfterEnd, "data-after-end", Severity::Warning},
+      {RuleId::EntryShadowed, "entry-shadowed", Severity::Error},
+      {RuleId::OtherEntryShadowed, "entry-shadowed", Severity::Note},
+      {RuleId::TableMissing, "table-missing", Severity::Warning},
+      {RuleId::CoreTableMissing, "table-missing", Severity::Error},
+      {RuleId::NulByte, "nul-byte", Severity::Error},
+      {RuleId::AmountRange, "amount-range", Severity::Error},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(RuleFor(c.id).name, c.name);

@@ -145,6 +145,23 @@ TEST(VerdictTest, ClosingFindingsAreToldAsClosingsAndTheRestCounted) {
                 "(siehe Befunde). Wenden Sie sich mit dem Prüfbericht an den Hersteller der Kasse."}));
 }
 
+// A total file without closings, receipts or VAT rates is wrong for its
+// period: a sentence for each, whatever else is missing (here everything).
+TEST(VerdictTest, EachMissingTableWithoutWhichTheTotalIsWrongHasItsSentence) {
+  MemoryStream emptyTar(std::string(1024, '\0'));
+  CheckResult result = CheckTotalArchive(emptyTar, "Gesamtdatei.tar");
+  Verdict verdict = DecideVerdict(result.findings, result.summary, {});
+  EXPECT_EQ(verdict.state, Verdict::State::Problems);
+  EXPECT_EQ(verdict.otherErrors, 0);
+  const std::vector<std::string> sentences{
+      "Die Gesamtdatei enthält keine Kassenabschlüsse (cashpointclosing.csv fehlt).",
+      "Die Gesamtdatei enthält keine Steuersätze (vat.csv fehlt).",
+      "Die Gesamtdatei enthält keine Belege (transactions.csv fehlt)."};
+  EXPECT_EQ(ProblemParagraphs(verdict), sentences);
+  EXPECT_EQ(VerdictParagraphs(verdict), sentences);
+  EXPECT_EQ(VerdictStatus(verdict), "Prüfung: 3 Tabellen fehlen (siehe Prüfbericht).");
+}
+
 // A whole run of closings is said with its range; without errors, the
 // import will do whatever the warnings.
 TEST(VerdictTest, AWholeRunOfClosingsIsSaidWithItsRange) {

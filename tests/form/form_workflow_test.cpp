@@ -84,13 +84,14 @@ class FormWorkflowTest : public testing::Test {
 
   // A daily export of register K1: every table of the index with the
   // records of one closing, Z_NR `number`, of the `day`th day in the
-  // crafted total's calendar (1: 02.01.2026, up to 8). Its net amount fits
-  // gross minus VAT, as a register's does.
-  std::string DayExport(const std::string& name, int day, int number) {
+  // crafted total's calendar (1: 02.01.2026, up to 8); without the table
+  // `leftOut`. Its net amount fits gross minus VAT, as a register's does.
+  std::string DayExport(const std::string& name, int day, int number, std::string_view leftOut = {}) {
     static const test::CraftedTotal crafted;
     const std::string staging = folder_ / ("staging-" + name + "/");
     platform::CreateFolders(staging);
     for (const check::IndexTable& table : check::kIndexTables) {
+      if (table.url == leftOut) continue;
       const std::string url(table.url);
       const std::string& file = crafted.files.at(url);
       WriteFile(staging + url, file.substr(0, file.find("\r\n") + 2) +
@@ -150,9 +151,9 @@ TEST_F(FormWorkflowTest, StepsFollowConfirmedDialogsAndTheirButtonHasTheFocus) {
   EXPECT_EQ(save.proposedName, "Kassenab");
 }
 
-// The run's status stays after the check of its total file. These inputs'
-// closings have no row in cashpointclosing.csv: errors, so the box asks, and
-// on Ja the report is opened.
+// The run's status stays after the check of its total file. These inputs
+// hold businesscases.csv alone: closings, receipts and VAT rates are
+// missing, errors, so the box asks, and on Ja the report is opened.
 TEST_F(FormWorkflowTest, RunWritesTheTotalFileChecksItAndOffersTheReport) {
   ChooseFiles({Input("a.tar", kRecordA), Input("b.tar", kRecordB)});
   view_.answerYes = true;
@@ -168,9 +169,10 @@ TEST_F(FormWorkflowTest, RunWritesTheTotalFileChecksItAndOffersTheReport) {
                         "enabled: ButtonBreak", "focus: ButtonBreak", "status: Prüfe Gesamtdatei",
                         "status: " + checked, "status lines: 2", "enabled: LabelOpen ButtonOpen ButtonReport",
                         "focus: ButtonOpen",
-                        "ask: Ergebnis der Prüfung: 1 Fehler (2 Stellen) · 1 Warnung (15 Stellen) · 1 Hinweis (4 Stellen).\n\n"
-                        "Die Prüfung hat 2 Fehler gefunden, die den Datenimport verhindern oder verfälschen "
-                        "können (siehe Befunde). Wenden Sie sich mit dem Prüfbericht an den Hersteller der Kasse.\n\n"
+                        "ask: Ergebnis der Prüfung: 1 Fehler (3 Stellen) · 1 Warnung (12 Stellen) · 1 Hinweis (4 Stellen).\n\n"
+                        "Die Gesamtdatei enthält keine Kassenabschlüsse (cashpointclosing.csv fehlt).\n\n"
+                        "Die Gesamtdatei enthält keine Steuersätze (vat.csv fehlt).\n\n"
+                        "Die Gesamtdatei enthält keine Belege (transactions.csv fehlt).\n\n"
                         "Möchten Sie den Prüfbericht öffnen?",
                         "open: " + Report(), "focus: ButtonOpen"}));
   EXPECT_EQ(form_->status(), checked);
@@ -180,14 +182,14 @@ TEST_F(FormWorkflowTest, RunWritesTheTotalFileChecksItAndOffersTheReport) {
 
 // Warnings say so in the status line; they bring no box.
 TEST_F(FormWorkflowTest, NoBoxWhenTheCheckFindsNoErrors) {
-  ChooseFiles({Input("a.tar", "", "liesmich.txt", "nicht Teil des Exports")});
+  ChooseFiles({DayExport("a.tar", 1, 1, "slaves.csv")});
   view_.answerYes = true;
   form_->Click(ControlId::ButtonStart);
 
   const Transcript& transcript = view_.Transcript();
   ASSERT_GE(transcript.size(), 3u);
   EXPECT_EQ(Transcript(transcript.end() - 4, transcript.end()),
-            Transcript({"status: Datei " + output_ + " erfolgreich erstellt. Prüfung: 16 Warnungen (siehe Prüfbericht).",
+            Transcript({"status: Datei " + output_ + " erfolgreich erstellt. Prüfung: 1 Warnung (siehe Prüfbericht).",
                         "status lines: 2", "enabled: LabelOpen ButtonOpen ButtonReport", "focus: ButtonOpen"}));
   EXPECT_TRUE(platform::FileExists(output_ + ".pruefbericht.html"));
 }

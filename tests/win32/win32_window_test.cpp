@@ -315,15 +315,17 @@ TEST_F(Win32WindowTest, WholeRunThroughEveryStep) {
 
   EXPECT_EQ(dialogs_.failuresShown, std::vector<std::string>());
   EXPECT_EQ(form_->model().status(),
-            "Gesamtdatei „Gesamtdatei.tar“ erstellt; die Prüfung hat Probleme gefunden: 2 Fehler (siehe Prüfbericht).");
+            "Gesamtdatei „Gesamtdatei.tar“ erstellt; die Prüfung hat Probleme gefunden: 3 Tabellen fehlen (siehe Prüfbericht).");
   ExpectBackAtStep1(true);
   EXPECT_NE(ReadFile(output_).find(kRecordA + "\r\n" + kRecordB + "\r\n"), std::string::npos);
-  // The closings have no row in cashpointclosing.csv: the check's box asks.
+  // Closings, receipts and VAT rates are missing: the check's box asks.
   EXPECT_EQ(dialogs_.questionsAsked,
-            std::vector<std::string>{"Ergebnis der Prüfung: 1 Fehler (2 Stellen) · 2 Warnungen (16 Stellen) · 1 "
-                                     "Hinweis (4 Stellen).\n\nDie Prüfung hat 2 Fehler gefunden, die den Datenimport verhindern "
-                                     "oder verfälschen können (siehe Befunde). Wenden Sie sich mit dem Prüfbericht an "
-                                     "den Hersteller der Kasse.\n\nMöchten Sie den Prüfbericht öffnen?"});
+            std::vector<std::string>{"Ergebnis der Prüfung: 1 Fehler (3 Stellen) · 2 Warnungen (13 Stellen) · 1 "
+                                     "Hinweis (4 Stellen).\n\n"
+                                     "Die Gesamtdatei enthält keine Kassenabschlüsse (cashpointclosing.csv fehlt).\n\n"
+                                     "Die Gesamtdatei enthält keine Steuersätze (vat.csv fehlt).\n\n"
+                                     "Die Gesamtdatei enthält keine Belege (transactions.csv fehlt).\n\n"
+                                     "Möchten Sie den Prüfbericht öffnen?"});
 }
 
 // "Abbrechen" clicked through the message queue reaches the run in its
@@ -387,7 +389,7 @@ TEST_F(Win32WindowTest, InputMadeWhileTheWindowWasBusyIsDropped) {
 
   EXPECT_EQ(dialogs_.inputChoices, 1);  // the one of ChooseFiles
   EXPECT_EQ(form_->model().status(),
-            "Gesamtdatei „Gesamtdatei.tar“ erstellt; die Prüfung hat Probleme gefunden: 1 Fehler (siehe Prüfbericht).");
+            "Gesamtdatei „Gesamtdatei.tar“ erstellt; die Prüfung hat Probleme gefunden: 3 Tabellen fehlen (siehe Prüfbericht).");
   ExpectBackAtStep1(true);
 }
 

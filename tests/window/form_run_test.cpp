@@ -71,11 +71,11 @@ class FormRunTest : public QObject {
     return {"step: " + kRunning, "status: Prüfe Gesamtdatei", "status: " + StatusOf(*form_),
             "step: " + kStep1WithReport, "step: " + kStep1WithReport};
   }
-  // The run's status with the check's outcome: one error per closing
-  // without its row in cashpointclosing.csv.
-  std::string CheckedStatus(int errors) const {
-    return "Gesamtdatei „Gesamtdatei.tar“ erstellt; die Prüfung hat Probleme gefunden: " + std::to_string(errors) +
-           " Fehler (siehe Prüfbericht).";
+  // The run's status with the check's outcome: these fixtures hold no
+  // closings, receipts or VAT rates.
+  std::string CheckedStatus() const {
+    return "Gesamtdatei „Gesamtdatei.tar“ erstellt; die Prüfung hat Probleme gefunden: 3 Tabellen fehlen (siehe "
+           "Prüfbericht).";
   }
   static Transcript Joined(Transcript first, const Transcript& second) {
     first.insert(first.end(), second.begin(), second.end());
@@ -103,8 +103,8 @@ class FormRunTest : public QObject {
     folders_.reset();
   }
 
-  // The check after the run finds errors (the closings have no row in
-  // cashpointclosing.csv): the box asks, and Ja opens the report.
+  // The check after the run finds errors (closings, receipts and VAT rates
+  // are missing): the box asks, and Ja opens the report.
   void runOverThreeInputsWritesTheTotalFileAndOffersItsReport() {
     PrepareJob({Input("a.tgz", kRecordA), Input("b.tgz", kRecordB), Input("c.tgz", kRecordC)});
     dialogs_->answerYes = true;
@@ -116,12 +116,13 @@ class FormRunTest : public QObject {
                      "status: Bearbeite Datei b.tgz", "progress: 38", "status: Bearbeite Datei c.tgz",
                      "status: Erzeuge Gesamtdatei", Success(), "step: " + kStep1, "progress: 100"},
                     CheckWithBox()));
-    QCOMPARE(form_->model().status(), CheckedStatus(3));
+    QCOMPARE(form_->model().status(), CheckedStatus());
     QCOMPARE(dialogs_->questionsAsked,
-             QStringList(QString::fromUtf8("Ergebnis der Prüfung: 1 Fehler (3 Stellen) · 2 Warnungen (16 Stellen) · "
-                                           "1 Hinweis (4 Stellen).\n\nDie Prüfung hat 3 Fehler gefunden, die den Datenimport "
-                                           "verhindern oder verfälschen können (siehe Befunde). Wenden Sie sich mit "
-                                           "dem Prüfbericht an den Hersteller der Kasse.\n\n"
+             QStringList(QString::fromUtf8("Ergebnis der Prüfung: 1 Fehler (3 Stellen) · 2 Warnungen (13 Stellen) · "
+                                           "1 Hinweis (4 Stellen).\n\n"
+                                           "Die Gesamtdatei enthält keine Kassenabschlüsse (cashpointclosing.csv "
+                                           "fehlt).\n\nDie Gesamtdatei enthält keine Steuersätze (vat.csv fehlt).\n\n"
+                                           "Die Gesamtdatei enthält keine Belege (transactions.csv fehlt).\n\n"
                                            "Möchten Sie den Prüfbericht öffnen?")));
     QCOMPARE(dialogs_->filesOpened, QStringList(QString::fromStdString(output_ + ".pruefbericht.html")));
     QCOMPARE(Listing(output_),
@@ -215,7 +216,7 @@ class FormRunTest : public QObject {
     PrepareJob({Input("b.tgz", kRecordB)});
     Click(*form_, "ButtonStart");
     QCOMPARE(form_->transcript.back(), std::string("step: " + kStep1WithReport));
-    QCOMPARE(form_->model().status(), CheckedStatus(1));
+    QCOMPARE(form_->model().status(), CheckedStatus());
     QCOMPARE(Member(output_, "businesscases.csv"), kBusinessCasesHeader + "\r\n" + kRecordB + "\r\n");
   }
 
@@ -242,7 +243,7 @@ class FormRunTest : public QObject {
 
     QCOMPARE(dialogs_->openRequests.size(), size_t{1});  // the one of PrepareJob
     QCOMPARE(EnabledStepControls(*form_), kStep1WithReport);
-    QCOMPARE(form_->model().status(), CheckedStatus(1));
+    QCOMPARE(form_->model().status(), CheckedStatus());
   }
 
   // The second job starts afresh but for the progress bar, which shows the
@@ -255,7 +256,7 @@ class FormRunTest : public QObject {
              Joined({"step: ButtonBreak", "progress: 17", "status: Bearbeite Datei a.tgz",
                      "status: Erzeuge Gesamtdatei", Success(), "step: " + kStep1, "progress: 100"},
                     CheckWithBox()));
-    QCOMPARE(form_->model().status(), CheckedStatus(1));
+    QCOMPARE(form_->model().status(), CheckedStatus());
 
     PrepareJob({Input("b.tgz", kRecordB), Input("c.tgz", kRecordC)}, kStep3 + " ButtonReport");
     QCOMPARE(StatusOf(*form_), std::string());
@@ -266,7 +267,7 @@ class FormRunTest : public QObject {
                      "status: Bearbeite Datei c.tgz", "status: Erzeuge Gesamtdatei", Success(), "step: " + kStep1,
                      "progress: 100"},
                     CheckWithBox()));
-    QCOMPARE(form_->model().status(), CheckedStatus(2));
+    QCOMPARE(form_->model().status(), CheckedStatus());
     QCOMPARE(Member(output_, "businesscases.csv"),
              kBusinessCasesHeader + "\r\n" + kRecordB + "\r\n" + kRecordC + "\r\n");
   }

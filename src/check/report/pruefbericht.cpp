@@ -6,6 +6,7 @@
 #include <tuple>
 #include <vector>
 
+#include "base/saturating.h"
 #include "base/version.h"
 #include "check/report/corrections_section.h"
 #include "check/verdict/german_text.h"
@@ -143,8 +144,8 @@ Table ClosingsOfRegister(const RegisterSummary& entry, const ClosingIndex& index
   for (size_t i = 0; i < entry.closingList.size(); ++i) {
     const ClosingSummary& closing = entry.closingList[i];
     if (closing.rows > 0 && closing.numberValue) {
-      if (lastNumber && *closing.numberValue > *lastNumber + 1) {
-        int64_t missing = *closing.numberValue - *lastNumber - 1;
+      int64_t missing = lastNumber ? SaturatingSubtract(*closing.numberValue, *lastNumber) - 1 : 0;
+      if (missing > 0) {
         table.rows.push_back({columns({"–"}, Number(NumberRange(*lastNumber + 1, *closing.numberValue - 1)), {""},
                                       Number(""), Number(""), {Counted(missing, words::kMissingRemark)}),
                               RowKind::Missing});

@@ -43,6 +43,7 @@ inline constexpr Words kRemoveInputs{
     "Entfernen Sie die doppelt ausgewählten Dateien aus der Auswahl und erstellen Sie die Gesamtdatei neu."};
 // The status line; behind the missing closings, the doubled ones go
 // without their noun: "2 Kassenabschlüsse fehlen, 1 ist doppelt"
+inline constexpr Words kTablesMissingShort{"# Tabelle fehlt", "# Tabellen fehlen"};
 inline constexpr Words kClosingsMissingShort{"# Kassenabschluss fehlt", "# Kassenabschlüsse fehlen"};
 inline constexpr Words kClosingsDoubledShort{"# Kassenabschluss ist doppelt", "# Kassenabschlüsse sind doppelt"};
 inline constexpr Words kClosingsDoubledBehindMissing{"# ist doppelt", "# sind doppelt"};

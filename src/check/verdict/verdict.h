@@ -42,7 +42,10 @@ struct Verdict {
   // The inputs chosen twice that hold no closing, by their bare names; the
   // doubled closings name the others.
   std::vector<std::string> inputsChosenTwice;
-  // The places of errors that neither of the above tells.
+  // The tables without which the total file can't be right, by their
+  // file names (MissingTableSentence says each).
+  std::vector<std::string> tablesMissing;
+  // The places of errors that none of the above tells.
   int64_t otherErrors = 0;
   std::vector<RegisterCoverage> coverage;  // the registers that have closings
   // What the merge changed, kind by kind; none for a total file checked on
