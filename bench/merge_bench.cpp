@@ -86,7 +86,7 @@ int64_t InputBytes(const std::vector<std::string>& days, const std::vector<std::
 }
 
 Measure MergeSpeed(const std::vector<std::string>& days, const std::vector<std::string>& names,
-                   const MergeContext& context, const std::string& result) {
+                   MergeContext& context, const std::string& result) {
   double seconds = BestOf(result, [&] {
     ResultFiles results;  // kept open between inputs, as the run keeps them
     std::map<std::string, bool> writeHeader;  // by result file

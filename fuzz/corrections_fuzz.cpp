@@ -59,16 +59,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (data[0] & 8) context.TSE_ZERTIFIKAT_new = "\"-----BEGIN CERTIFICATE-----MIIB-----END CERTIFICATE-----\";\"\"";
   kombiva::fuzz::MemoryLineSource lines(Split(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1), '\n'));
   auto correction = tse ? kombiva::RecordCorrection::TseRecord : kombiva::RecordCorrection::Amounts;
+  kombiva::FileCorrections corrections(correction, "file.csv", lines, context);
   std::string line;
-  while (!lines.AtEnd()) {
-    lines.ReadLine(line);
+  while (!corrections.Lines().AtEnd()) {
+    corrections.Lines().ReadLine(line);
     std::string renamed = line;
     kombiva::ApplyRenamings(renamed);
     CheckRenamingsInPieces(line, renamed, data[0] >> 4);
     try {
-      kombiva::CorrectLine(line, correction, lines, context);
+      corrections.Correct(line);
     } catch (const kombiva::ConversionError&) {
       return 0;  // an amount that is no number ends the run with a message
+    } catch (const kombiva::UnexpectedSeparators&) {
+      return 0;
     }
     if (!tse && !kombiva::IsHeaderLine(renamed)) CheckAmountRecord(renamed, line);
   }

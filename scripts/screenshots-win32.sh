@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Saves pictures of the Win32 window into docs/: step 1 and a run under way,
-# taken under wine on a virtual X server. Usage: scripts/screenshots-win32.sh
-# [BUILD_FOLDER] (make screenshots does it; default build/windows).
+# Saves pictures of the Win32 window into docs/: step 1, a run under way, a
+# finished run and one with a day left out, taken under wine on a virtual X
+# server. The month comes from the export generator in ../shared/tools;
+# without it, small exports of the driver's own stand in.
+# Usage: scripts/screenshots-win32.sh [BUILD_FOLDER] (make screenshots does
+# it; default build/windows).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/windows}
@@ -12,6 +15,18 @@ cmake --build "$build" --target kombiva-win32-screenshots
 source scripts/wine-prefix.sh
 prepare_wine_prefix x11
 mkdir -p docs
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+generator=../shared/tools/gen-exports
+month=()
+if [ -x "$generator" ]; then
+  "$generator" --days 30 --receipts-per-day 20 --out "$scratch" >/dev/null 2>&1
+  for export in "$scratch"/*.tgz; do month+=("$(winepath -w "$export")"); done
+fi
+pictures="$(winepath -w docs)"
+# winepath's wine server knows no display: the window could not be made
+# while it lasts.
+wineserver -w
 xvfb-run --auto-servernum --server-args="-screen 0 1280x1024x24 -dpi 96" \
-  wine "$build/bin/kombiva-win32-screenshots.exe" "$(winepath -w docs)"
+  wine "$build/bin/kombiva-win32-screenshots.exe" "$pictures" "${month[@]}"
 wineserver -k || true

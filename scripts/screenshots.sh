@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Saves pictures of the real window into docs/: step 1, a run under way and a
-# finished run. The window runs under a virtual X server, so no display is
-# needed. Usage: scripts/screenshots.sh BIN_FOLDER (make screenshots does it).
+# Saves pictures of the real window into docs/: step 1, a run under way, a
+# finished run and one with a day left out. The window runs under a virtual
+# X server, so no display is needed. The month comes from the export
+# generator in ../shared/tools; without it, small exports of the driver's
+# own stand in. Usage: scripts/screenshots.sh BIN_FOLDER (make screenshots
+# does it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bin="${1:?usage: scripts/screenshots.sh BIN_FOLDER}"
@@ -15,7 +18,14 @@ mkdir -p docs
 # pictures the same from one run to the next.
 total_folder=/tmp/Steuerprüfung
 mkdir -p "$total_folder"
-trap 'rm -f "$total_folder/Gesamtdatei_2026-01.tar"; rmdir "$total_folder" 2>/dev/null || true' EXIT
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"; rm -f "$total_folder"/Gesamtdatei_2026-01.tar*; rmdir "$total_folder" 2>/dev/null || true' EXIT
+generator=../shared/tools/gen-exports
+month=()
+if [ -x "$generator" ]; then
+  "$generator" --days 30 --receipts-per-day 20 --out "$scratch" >/dev/null 2>&1
+  month=("$scratch"/*.tgz)
+fi
 # The real X11 platform, whatever the caller's QT_QPA_PLATFORM says.
 QT_QPA_PLATFORM=xcb xvfb-run --auto-servernum --server-args="-screen 0 1280x1024x24 -dpi 96" \
-  "$bin/kombiva-screenshots" "$PWD/docs" "$total_folder/Gesamtdatei_2026-01.tar"
+  "$bin/kombiva-screenshots" "$PWD/docs" "$total_folder/Gesamtdatei_2026-01.tar" "${month[@]}"

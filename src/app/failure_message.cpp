@@ -28,4 +28,11 @@ std::string FailureMessage(const std::exception& failure) {
   return front.empty() ? error->reason() : front + ": " + error->reason();
 }
 
+std::vector<std::string> FailureMessages(const std::exception& caught) {
+  std::vector<std::string> messages;
+  for (const Error* failure : FailuresIn(caught)) messages.push_back(FailureMessage(*failure));
+  if (messages.empty()) messages.push_back(FailureMessage(caught));
+  return messages;
+}
+
 }  // namespace kombiva

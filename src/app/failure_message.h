@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <string>
+#include <vector>
 
 namespace kombiva {
 
@@ -10,5 +11,8 @@ namespace kombiva {
 // "a.tgz: transactions_vat.csv, line 2: \"abc\" is an invalid float".
 // Any other exception says what() as it stands.
 std::string FailureMessage(const std::exception& failure);
+// One message for each failure a caught exception stands for: each input
+// of SeveralFailures, else the one.
+std::vector<std::string> FailureMessages(const std::exception& caught);
 
 }  // namespace kombiva

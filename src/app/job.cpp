@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/hashed_bytes.h"
+#include "app/input_read_through.h"
 #include "app/output_refusal.h"
 #include "app/run_findings.h"
 #include "app/unpacked_input.h"
@@ -91,11 +92,13 @@ struct Job::State {
   std::function<void(std::string_view)> WhileWriting(check::CheckWhileWriting* checking, HashedBytes& total);
   UnpackOptions UnpackingOptions(const std::string& input);
   void TakeCertificate(const std::string& lastInput);
+  std::vector<std::pair<size_t, Error>> InputsFailingLikewise(const std::vector<std::string>& inputs, size_t failed,
+                                                              bool certificateStep);
   void ProcessInput(const std::string& input);
   void RecordInput(const std::string& input, HashedBytes& read);
   void CopyFirstTarFile(const UnpackedInput& unpacked);
   void MergeExportFiles(const std::string& input, const UnpackedInput& unpacked);
-  void AddMissingOptionalFiles() const;
+  void AddMissingOptionalFiles();
   void WriteTotalFile(const std::string& output);
   void ShowStopped();
   void EndRun();
@@ -141,20 +144,28 @@ void Job::RunJob(const std::vector<std::string>& inputs, const std::string& outp
   s.stopped = false;
   s.totalFileCheck.reset();
   s.provenance = {};
+  s.merge.corrections.Clear();
   std::string concerned;  // the file that a failure concerns
+  std::optional<size_t> inputWorkedOn;
+  bool certificateStep = false;
   try {
     s.channels.ShowStep(JobStep::Running);
     s.RefuseOutputInWorkingFolders(output);
     NoteRepeatedInputs(inputs, s.RefuseUnsuitableInputs(inputs, output), s.runFindings);
-    concerned = inputs.back();
-    s.TakeCertificate(inputs.back());
     s.MaxBar = static_cast<int32_t>(inputs.size()) + 5;
-    for (const auto& input : inputs) {
-      concerned = input;
-      s.ProcessInput(input);
+    concerned = inputs.back();
+    inputWorkedOn = inputs.size() - 1;
+    certificateStep = true;
+    s.TakeCertificate(inputs.back());
+    certificateStep = false;
+    for (size_t i = 0; i < inputs.size(); ++i) {
+      concerned = inputs[i];
+      inputWorkedOn = i;
+      s.ProcessInput(inputs[i]);
       if (s.UserBreak) break;
       s.channels.PumpEvents();
     }
+    inputWorkedOn.reset();
     concerned.clear();
     s.results.CloseAll();
     s.AddMissingOptionalFiles();
@@ -169,9 +180,18 @@ void Job::RunJob(const std::vector<std::string>& inputs, const std::string& outp
     s.stopped = true;
     s.ShowStopped();
   } catch (Error& failure) {
-    s.EndRun();
     PlaceWithin(failure, concerned);
-    throw;
+    std::vector<std::pair<size_t, Error>> likewise;
+    if (inputWorkedOn && IsInputFailure(failure)) {
+      likewise = s.InputsFailingLikewise(inputs, *inputWorkedOn, certificateStep);
+    }
+    s.EndRun();
+    if (likewise.empty()) throw;
+    likewise.emplace_back(*inputWorkedOn, failure);
+    std::stable_sort(likewise.begin(), likewise.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Error> failures;
+    for (auto& [index, found] : likewise) failures.push_back(std::move(found));
+    throw SeveralFailures(std::move(failures));
   } catch (const std::bad_alloc&) {
     s.EndRun();
     throw OutOfMemory("Out of memory", {concerned}, ReasonNames::Nothing);
@@ -218,8 +238,9 @@ void Job::State::AcquireWorkingFolders() {
 void Job::State::RefuseOutputInWorkingFolders(const std::string& output) const {
   for (const auto* folder : {&paths.temp, &paths.temp2, &paths.result}) {
     if (platform::PathIsInside(output, *folder)) {
-      throw Error("The total file can't be saved in Kombiva's working folder " + *folder +
-                  ", which is removed at the end of the run. Choose another folder.");
+      throw OutputRefused("The total file can't be saved in Kombiva's working folder " + *folder +
+                              ", which is removed at the end of the run. Choose another folder.",
+                          {output});
     }
   }
 }
@@ -240,7 +261,8 @@ std::vector<int64_t> Job::State::RefuseUnsuitableInputs(const std::vector<std::s
       throw NotARegularFile(input);
     }
     if (platform::SameFile(facts, target)) {
-      throw Error("The total file " + output + " would replace the input " + input + ". Choose another name.");
+      throw OutputRefused("The total file " + output + " would replace the input " + input + ". Choose another name.",
+                          {output});
     }
     sizes.push_back(facts.size);
   }
@@ -270,6 +292,36 @@ UnpackOptions Job::State::UnpackingOptions(const std::string& input) {
 void Job::State::TakeCertificate(const std::string& lastInput) {
   UnpackedInput last(lastInput, paths.temp2, heldFiles, settings.heldBytesPerInput, UnpackingOptions(""));
   if (auto tseFile = last.FileNamed("tse.csv")) GetLastCertificate(*last.Lines(*tseFile), merge);
+}
+
+// An input that is damaged or can't be read ends the merging. The inputs
+// not read yet are read through, merging nothing, so that one message names
+// every input that fails likewise (by its place in `inputs`); the last one
+// was read whole by the certificate step, unless that step failed. A stop
+// ends the search with what it found.
+std::vector<std::pair<size_t, Error>> Job::State::InputsFailingLikewise(const std::vector<std::string>& inputs,
+                                                                       size_t failed, bool certificateStep) {
+  std::vector<std::pair<size_t, Error>> found;
+  for (size_t i = certificateStep ? 0 : failed + 1; i + 1 < inputs.size() && !UserBreak; ++i) {
+    const std::string& input = inputs[i];
+    if (input == inputs[failed]) continue;
+    ++CountBar;
+    channels.ShowProgress(ProgressPercent(CountBar, MaxBar));
+    channels.ShowStatus("Prüfe Datei " + platform::BareName(input));
+    try {
+      ReadThrough(input, UnpackingOptions(""));
+    } catch (Error& failure) {
+      if (!IsInputFailure(failure)) continue;
+      PlaceWithin(failure, input);
+      found.emplace_back(i, std::move(failure));
+    } catch (const RunInterrupted&) {
+      break;
+    } catch (const std::bad_alloc&) {
+      break;
+    }
+    channels.PumpEvents();
+  }
+  return found;
 }
 
 void Job::State::ProcessInput(const std::string& input) {
@@ -319,14 +371,20 @@ void Job::State::MergeExportFiles(const std::string& input, const UnpackedInput&
     if (merged.bytesIgnored > 0) NoteIgnoredRest(input, name, merged.bytesIgnored, runFindings);
     WriteHeader[file.headerFlag] = false;
   }
+  NoteCorrections(input, merge.corrections, runFindings, provenance);
 }
 
-void Job::State::AddMissingOptionalFiles() const {
+// Files of the run's own, not of an input.
+void Job::State::AddMissingOptionalFiles() {
   for (const auto& file : kExportFiles) {
     if (file.headerOnlyLine.empty()) continue;
     std::string path = paths.result + std::string(file.name);
-    if (!platform::FileExists(path)) AddFile(path, paths);
+    if (platform::FileExists(path)) continue;
+    AddFile(path, paths);
+    merge.corrections.StartFile(file.name);
+    merge.corrections.Count(CorrectionKind::HeaderOnlyFileAdded, 0, "", file.headerOnlyLine);
   }
+  NoteCorrections("", merge.corrections, runFindings, provenance);
 }
 
 // The bytes are hashed as they pass; the check reads the file behind the

@@ -12,9 +12,9 @@ void RefuseUnsuitablePath(const std::string& what, const std::string& path, cons
     throw PathIsLink(what + " " + path + " is a link.", {path});
   }
   switch (facts.kind) {
-    case platform::PathKind::Folder: throw Error(what + " " + path + " is a folder.", FailureKind::Other, {path});
+    case platform::PathKind::Folder: throw OutputRefused(what + " " + path + " is a folder.", {path});
     case platform::PathKind::Other:
-      throw Error(what + " " + path + " is not a regular file.", FailureKind::Other, {path});
+      throw OutputRefused(what + " " + path + " is not a regular file.", {path});
     default: return;
   }
 }
@@ -29,8 +29,8 @@ void RefuseUnsuitableOutputs(const std::string& output, const std::vector<std::s
   platform::PathFacts target = platform::FactsOf(output);
   for (const std::string& input : inputs) {
     if (platform::SameFile(platform::FactsOf(input), target)) {
-      throw Error("The total file " + output + " would replace the input " + input + ". Choose another name.",
-                  FailureKind::Other, {output});
+      throw OutputRefused("The total file " + output + " would replace the input " + input + ". Choose another name.",
+                          {output});
     }
   }
   RefuseUnsuitableOutput(output, target);

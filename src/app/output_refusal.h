@@ -11,7 +11,7 @@ namespace kombiva {
 // choice to replace; a folder, device, FIFO or socket is refused before the
 // run starts, for root too, since the total file would take its place, and
 // so is a link: it is never replaced, nor written through. Throws
-// kombiva::Error (Other: a name to choose again) naming the output; `facts`
+// OutputRefused (a name to choose again) naming the output; `facts`
 // are the output's.
 void RefuseUnsuitableOutput(const std::string& output, const platform::PathFacts& facts);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "check/verdict/corrections_made.h"
 #include "check/verdict/input_facts.h"
 #include "merge/export_files.h"
 #include "platform/file.h"
@@ -151,6 +152,19 @@ void InputEntryNotes::ArchiveEnded(ArchiveEnd end, BehindEnd behind) {
 void NoteIgnoredRest(const std::string& input, const std::string& fileName, int64_t bytes,
                      check::Findings& findings) {
   Note(findings, {Fact::CtrlZRest, input, fileName, {}, bytes});
+}
+
+void NoteCorrections(const std::string& input, CorrectionLog& log, check::Findings& findings,
+                     check::Provenance& provenance) {
+  for (int k = 0; k < kCorrectionKinds; ++k) {
+    auto kind = static_cast<CorrectionKind>(k);
+    const CorrectionTally& tally = log.Of(kind);
+    if (tally.count == 0) continue;
+    check::AddCorrectionFindings(kind, input, tally, findings);
+    provenance.corrections.push_back(
+        {kind, input, tally.count, tally.physicalLines, tally.largestChangeCents, tally.places.front()});
+  }
+  log.Clear();
 }
 
 }  // namespace kombiva

@@ -8,6 +8,8 @@
 
 #include "archive/tar_unpacking.h"
 #include "check/findings.h"
+#include "check/provenance.h"
+#include "merge/correction_log.h"
 #include "platform/file_system.h"
 
 namespace kombiva {
@@ -53,5 +55,11 @@ class InputEntryNotes {
 // A CSV file whose rest behind a Ctrl-Z (`bytes` of it) was not merged.
 void NoteIgnoredRest(const std::string& input, const std::string& fileName, int64_t bytes,
                      check::Findings& findings);
+
+// What the merge changed in `input`'s files (empty: in the files the run
+// added), for the Prüfbericht: its places as findings, and how often each
+// kind among the inputs' provenance. Clears the log for the next input.
+void NoteCorrections(const std::string& input, CorrectionLog& log, check::Findings& findings,
+                     check::Provenance& provenance);
 
 }  // namespace kombiva

@@ -45,9 +45,9 @@ WorkingBaseLock WorkingBaseLock::Take(const std::string& base) {
                                {lockFile});
   }
   if (outcome == platform::FileLock::Outcome::HeldElsewhere) {
-    throw WorkingFolderRefused("Another Kombiva job is using the working folders in " + base +
-                                   ". Wait until it has ended, then choose the files again.",
-                               {base});
+    throw WorkingFoldersBusy("Another Kombiva job is using the working folders in " + base +
+                                 ". Wait until it has ended, then choose the files again.",
+                             {base});
   }
   return WorkingBaseLock(std::move(*lock));
 }

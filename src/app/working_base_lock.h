@@ -23,9 +23,9 @@ class WorkingBaseLock final : public platform::PassingNames {
  public:
   // Takes the lock of the working base `base` (ending in a separator),
   // removing what a killed job left under passing names. Throws
-  // WorkingFolderRefused when another job holds it (it waits its turn), and
-  // when the lock file can't be taken at all, naming it: a job never works
-  // in folders that another could empty under it.
+  // WorkingFoldersBusy when another job holds it (it waits its turn), and
+  // WorkingFolderRefused when the lock file can't be taken at all, naming
+  // it: a job never works in folders that another could empty under it.
   static WorkingBaseLock Take(const std::string& base);
   // The same for a base a killed job may have left: nothing when its lock
   // file is missing, held or can't be taken.

@@ -4,6 +4,7 @@
 #include <exception>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace kombiva {
 
@@ -16,7 +17,10 @@ enum class FailureKind {
   NotWritable,           // the output or a working folder can't be written
   DiskFull,              // the medium took no more
   AmountNotANumber,      // an amount of a CSV file can't be read
+  SeparatorsDiffer,      // ... because the file's separators are not those in use
   WorkingFolderRefused,  // a working folder holds someone else's files, or is in use
+  WorkingFoldersBusy,    // another job holds the working folders; this one waits its turn
+  OutputRefused,         // the total file or its report can't take the name chosen
   LineTooLong,           // a line longer than the merge holds whole
   OutOfMemory,
   PathIsLink,            // the total file or the report would be a link, never replaced nor written through
@@ -92,10 +96,44 @@ using InputDamaged = KindOfError<FailureKind::InputDamaged>;
 using NotWritable = KindOfError<FailureKind::NotWritable>;
 using DiskFull = KindOfError<FailureKind::DiskFull>;
 using AmountNotANumber = KindOfError<FailureKind::AmountNotANumber>;
+using SeparatorsDiffer = KindOfError<FailureKind::SeparatorsDiffer>;
 using WorkingFolderRefused = KindOfError<FailureKind::WorkingFolderRefused>;
+using WorkingFoldersBusy = KindOfError<FailureKind::WorkingFoldersBusy>;
+using OutputRefused = KindOfError<FailureKind::OutputRefused>;
 using LineTooLong = KindOfError<FailureKind::LineTooLong>;
 using OutOfMemory = KindOfError<FailureKind::OutOfMemory>;
 using PathIsLink = KindOfError<FailureKind::PathIsLink>;
 using WrittenFileChanged = KindOfError<FailureKind::WrittenFileChanged>;
+
+// A failure that lies in an input itself: it is damaged, or can't be read.
+// The user mends it by exporting that closing again, or by leaving it out.
+inline bool IsInputFailure(const Error& failure) {
+  return failure.kind() == FailureKind::InputDamaged || failure.kind() == FailureKind::InputUnreadable;
+}
+
+// Several failures at once: the run read every input through before it
+// gave up, so that all damaged ones are named together, in input order.
+class SeveralFailures : public std::exception {
+ public:
+  explicit SeveralFailures(std::vector<Error> failures) : failures_(std::move(failures)) {}
+
+  const char* what() const noexcept override { return failures_.empty() ? "" : failures_.front().what(); }
+  const std::vector<Error>& failures() const { return failures_; }
+
+ private:
+  std::vector<Error> failures_;
+};
+
+// The failures a caught exception stands for: the several, or the one
+// Error; none for any other exception.
+inline std::vector<const Error*> FailuresIn(const std::exception& caught) {
+  if (const auto* several = dynamic_cast<const SeveralFailures*>(&caught)) {
+    std::vector<const Error*> failures;
+    for (const Error& failure : several->failures()) failures.push_back(&failure);
+    return failures;
+  }
+  if (const auto* one = dynamic_cast<const Error*>(&caught)) return {one};
+  return {};
+}
 
 }  // namespace kombiva

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "check/business_data.h"
+
 namespace kombiva::check {
 
 // One closing of a register: a key of cashpointclosing.csv, or one that
@@ -43,6 +45,7 @@ struct CheckSummary {
   std::string firstClosingDate;  // date part of the earliest Z_ERSTELLUNG; empty without closings
   std::string lastClosingDate;
   std::vector<RegisterSummary> registers;  // by Z_KASSE_ID
+  BusinessData business = {};  // whose the file is, from its master data
 };
 
 }  // namespace kombiva::check

@@ -3,7 +3,7 @@
 namespace kombiva::check {
 
 CheckWhileWriting::CheckWhileWriting(const std::string& name)
-    : reader_(name, [this, name](Stream& file) { result_ = CheckTotalArchive(file, name); }) {}
+    : reader_(name, [this, name](Stream& file) { result_ = CheckTotalArchiveInOnePass(file, name); }) {}
 
 CheckResult CheckWhileWriting::Result(const CheckInterruption& interrupted) {
   if (!reader_.Wait(interrupted)) throw CheckInterrupted{};

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/correction.h"
+
 namespace kombiva::check {
 
 // A closing as an input's cashpointclosing.csv names it.
@@ -23,10 +25,22 @@ struct InputRecord {
   std::vector<ClosingKeyText> closings;  // the rows of its cashpointclosing.csv
 };
 
-// Where a total file came from: its inputs and the file as written. A total
-// file checked on its own has none.
+// How often the merge made one kind of correction in one input, or in the
+// files the run added.
+struct CorrectionCount {
+  CorrectionKind kind;
+  std::string input;  // as the user chose it; empty: the files the run added
+  int64_t count = 0;
+  int64_t physicalLines = 0;
+  double largestChangeCents = 0;
+  CorrectionPlace first;
+};
+
+// Where a total file came from: its inputs, what the merge changed in
+// them, and the file as written. A total file checked on its own has none.
 struct Provenance {
   std::vector<InputRecord> inputs;
+  std::vector<CorrectionCount> corrections;  // in the order they were made
   int64_t totalSize = -1;
   std::string totalSha256;
 };

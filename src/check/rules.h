@@ -27,6 +27,8 @@ enum class RuleId {
   ReceiptIdDoubled,
   ClosingUnknown,
   PaymentSum,
+  EntryShadowed,
+  NulByte,
   // Warnings
   TableMissing,
   TableUndeclared,
@@ -47,6 +49,16 @@ enum class RuleId {
   SeveralTarFiles,
   EntryReplaced,
   DataAfterEnd,
+  // What the merge changed, and where the data didn't fit its corrections
+  ColumnRenamed,
+  AmountsRewritten,
+  NetAmountDiffers,
+  TseRecordJoined,
+  TseRecordUnended,
+  OpeningBoundaryRemoved,
+  CertificateCarriedOver,
+  PublicKeyPadded,
+  HeaderFileAdded,
   // What auditors' tools check beyond the structure: value lists, formats,
   // receipts and keys across tables, sums. Reports list every rule by its
   // severity first, so this block may stand apart.
@@ -65,6 +77,7 @@ enum class RuleId {
   ClosingRange,
   ReceiptSum,
   CashSum,
+  AmountRange,
   TaxIdMissing,
   DecimalsFewer,
   // The cases of a rule above that weigh otherwise than its first row
@@ -72,6 +85,8 @@ enum class RuleId {
   ExportFileLeftOut,   // file-left-out: an export file in a folder, whose records are missing
   ExportFileReplaced,  // entry-replaced: an export file, whose earlier records are lost
   ArchiveAfterEnd,     // data-after-end: TAR entries, which no reader reads
+  CoreTableMissing,    // table-missing: closings, receipts or VAT rates, without which the total says nothing
+  OtherEntryShadowed,  // entry-shadowed: an entry that is no export file
 };
 
 struct Rule {
@@ -80,7 +95,8 @@ struct Rule {
   Severity severity;
   std::string_view title;  // German, for people
   // A known cause that explains every place of the row, in one German
-  // sentence; empty for most.
+  // sentence: why the register writes it so, or why the merge changes it.
+  // Empty for most.
   std::string_view cause = {};
 };
 

@@ -66,6 +66,7 @@ void TableChecker::Line(std::string_view line, LineEnd end, bool tooLong) {
 }
 
 void TableChecker::CheckLine(std::string_view line) {
+  if (size_t nul = line.find('\0'); nul != std::string_view::npos) ReportNul(line, nul);
   if (table_.utf8) CheckUtf8(line);
   record_.Split(line, lineNumber_);
   if (lineNumber_ == 1) {
@@ -73,6 +74,13 @@ void TableChecker::CheckLine(std::string_view line) {
   } else if (lineNumber_ >= table_.firstRecord) {
     CheckRecord();
   }
+}
+
+// At the field that holds the first NUL byte.
+void TableChecker::ReportNul(std::string_view line, size_t at) {
+  record_.Split(line.substr(0, at + 1), lineNumber_);
+  Report(RuleId::NulByte, static_cast<int>(record_.Fields().size()),
+         "Byte " + std::to_string(at + 1) + " der Zeile ist ein NUL-Byte");
 }
 
 // At the field that holds the first byte that isn't UTF-8.

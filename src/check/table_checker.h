@@ -16,7 +16,7 @@ namespace kombiva::check {
 
 // Checks one CSV file of a total file against its table of the index, fed
 // piece by piece as the TAR entry is read: its lines (record-end,
-// line-too-long), their bytes (not-utf8), the header line, each record's
+// line-too-long), their bytes (nul-byte, not-utf8), the header line, each record's
 // fields and key (field-count, empty-key, FieldRules). Then it hands each
 // record to the rules that read the table, and to the closing ledger.
 class TableChecker : private LineSink {
@@ -37,6 +37,7 @@ class TableChecker : private LineSink {
 
   void Line(std::string_view line, LineEnd end, bool tooLong) override;
   void CheckLine(std::string_view line);
+  void ReportNul(std::string_view line, size_t at);
   void CheckUtf8(std::string_view line);
   void CheckHeader();
   void CheckRecord();

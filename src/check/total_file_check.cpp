@@ -3,13 +3,17 @@
 #include <algorithm>
 #include <functional>
 #include <set>
+#include <unordered_map>
+#include <vector>
 
 #include "archive/entry_path.h"
 #include "archive/tar_entry_walk.h"
+#include "check/business_data.h"
 #include "check/rules/table_rules.h"
 #include "check/table_checker.h"
 #include "check/tables/builtin_index.h"
 #include "check/verdict/input_facts.h"
+#include "check/verdict/verdict_text.h"
 #include "platform/file.h"
 #include "platform/file_system.h"
 
@@ -68,15 +72,30 @@ bool IsCsvName(const std::string& path) {
   return path.size() > 4 && platform::UpperCaseName(path.substr(path.size() - 4)) == ".CSV";
 }
 
+bool IsRegularFile(const TTarDirRec& entry) {
+  return entry.FileType == TFileType::ftNormal || entry.FileType == TFileType::ftContiguous;
+}
+
+// The table of the index whose export file this is, or nullptr.
+const IndexTable* ExportTableOf(const std::string& path) {
+  if (!IsTopLevel(path) || !IsCsvName(path)) return nullptr;
+  for (const IndexTable& table : kIndexTables) {
+    if (platform::SameName(path, table.url)) return &table;
+  }
+  return nullptr;
+}
+
 class TotalFileWalk {
  public:
-  TotalFileWalk(Stream& archive, const std::string& name, const CheckInterruption& interrupted)
-      : archive_(archive), name_(name), interrupted_(interrupted) {}
+  TotalFileWalk(Stream& archive, const std::string& name, const CheckInterruption& interrupted, bool lastOfName)
+      : archive_(archive), name_(name), interrupted_(interrupted), lastOfName_(lastOfName) {}
 
   CheckResult Run();
 
  private:
+  void FindShadowedEntries();
   void Walk();
+  void ReportShadowed(const std::string& path);
   void ReadEntry(TarEntryWalk& walk, const std::function<void(std::string_view)>& consume);
   void CheckEntry(TarEntryWalk& walk, const std::string& path);
   void CheckTable(TarEntryWalk& walk, const IndexTable& table);
@@ -90,29 +109,65 @@ class TotalFileWalk {
   Stream& archive_;
   std::string name_;
   const CheckInterruption& interrupted_;
+  bool lastOfName_;
+  // Per regular file entry, in archive order: a later one has its name.
+  std::vector<bool> shadowed_;
   CheckResult result_;
   TableRules rules_{result_.findings};
+  BusinessData business_;
   std::set<std::string_view> tablesSeen_;
   bool indexSeen_ = false;
 };
 
 CheckResult TotalFileWalk::Run() {
+  if (lastOfName_) FindShadowedEntries();
   Walk();
   ReportMissingParts();
   rules_.Finish();
   result_.summary = rules_.Summary();
+  result_.summary.business = std::move(business_);
   return std::move(result_);
+}
+
+// An extractor leaves the last entry of a name, found in any letter case
+// as on Windows, and so does the import: the headers alone tell which
+// entries it hides.
+void TotalFileWalk::FindShadowedEntries() {
+  TarEntryWalk walk(archive_, name_);
+  TTarDirRec entry;
+  std::unordered_map<std::string, size_t> lastOfName;
+  try {
+    while (walk.Next(entry)) {
+      StopIfInterrupted();
+      if (!IsRegularFile(entry)) continue;
+      auto [last, isNew] = lastOfName.try_emplace(platform::UpperCaseName(CheckedPath(entry.Name)), shadowed_.size());
+      if (!isNew) {
+        shadowed_[last->second] = true;
+        last->second = shadowed_.size();
+      }
+      shadowed_.push_back(false);
+    }
+  } catch (const Error&) {
+    // Walk() fails at the same place and says so.
+  }
+  archive_.Seek(0);
 }
 
 // The file must end with its end marker: without one it was cut short.
 void TotalFileWalk::Walk() {
   TarEntryWalk walk(archive_, name_);
   TTarDirRec entry;
+  size_t regularFiles = 0;
   try {
     while (walk.Next(entry)) {
       StopIfInterrupted();
-      if (entry.FileType == TFileType::ftNormal || entry.FileType == TFileType::ftContiguous) {
-        CheckEntry(walk, CheckedPath(entry.Name));
+      if (!IsRegularFile(entry)) continue;
+      std::string path = CheckedPath(entry.Name);
+      size_t index = regularFiles++;
+      if (index < shadowed_.size() && shadowed_[index]) {
+        ReportShadowed(path);
+      } else {
+        CheckEntry(walk, path);
       }
     }
   } catch (const DataEnded&) {
@@ -134,14 +189,21 @@ void TotalFileWalk::ReadEntry(TarEntryWalk& walk, const std::function<void(std::
   walk.ReadData(sink);
 }
 
+void TotalFileWalk::ReportShadowed(const std::string& path) {
+  if (ExportTableOf(path)) {
+    result_.findings.Add({RuleId::EntryShadowed, path, 0, 0,
+                          "Ein späterer Eintrag gleichen Namens verdeckt diese Exportdatei; ihre Datensätze liest kein "
+                          "Datenimport, die Prüfung liest den späteren"});
+  } else {
+    result_.findings.Add({RuleId::OtherEntryShadowed, path, 0, 0,
+                          "Ein späterer Eintrag gleichen Namens verdeckt diesen; die Prüfung liest den späteren"});
+  }
+}
+
 void TotalFileWalk::CheckEntry(TarEntryWalk& walk, const std::string& path) {
   if (IsTopLevel(path) && platform::SameName(path, "index.xml")) return CompareIndex(walk);
+  if (const IndexTable* table = ExportTableOf(path)) return CheckTable(walk, *table);
   if (!IsCsvName(path)) return;
-  if (IsTopLevel(path)) {
-    for (const IndexTable& table : kIndexTables) {
-      if (platform::SameName(path, table.url)) return CheckTable(walk, table);
-    }
-  }
   result_.findings.Add({RuleId::TableUndeclared, path, 0, 0,
                         "Die index.xml beschreibt keine Tabelle für " + path + "; die Prüfung liest sie nicht ein"});
 }
@@ -149,8 +211,18 @@ void TotalFileWalk::CheckEntry(TarEntryWalk& walk, const std::string& path) {
 void TotalFileWalk::CheckTable(TarEntryWalk& walk, const IndexTable& table) {
   tablesSeen_.insert(table.url);
   TableChecker checker(table, rules_, result_.findings);
-  ReadEntry(walk, [&](std::string_view bytes) { checker.Consume(bytes); });
+  if (!BusinessDataCollector::Reads(table.url)) {
+    ReadEntry(walk, [&](std::string_view bytes) { checker.Consume(bytes); });
+    checker.Finish();
+    return;
+  }
+  BusinessDataCollector business(table.url, business_);
+  ReadEntry(walk, [&](std::string_view bytes) {
+    checker.Consume(bytes);
+    business.Consume(bytes);
+  });
   checker.Finish();
+  business.Finish();
 }
 
 void TotalFileWalk::CompareIndex(TarEntryWalk& walk) {
@@ -174,8 +246,13 @@ void TotalFileWalk::ReportMissingParts() {
     result_.findings.Add({RuleId::IndexDiffers, "index.xml", 0, 0,
                           "Die Gesamtdatei enthält keine index.xml; geprüft wurde gegen Kombivas index.xml"});
   }
+  // Without any table, the missing closings, receipts and VAT rates say it all.
   for (const IndexTable& table : kIndexTables) {
-    if (tablesSeen_.count(table.url) == 0) {
+    if (tablesSeen_.count(table.url) > 0) continue;
+    std::string sentence = MissingTableSentence(table.url);
+    if (!sentence.empty()) {
+      result_.findings.Add({RuleId::CoreTableMissing, std::string(table.url), 0, 0, sentence});
+    } else if (!tablesSeen_.empty()) {
       result_.findings.Add({RuleId::TableMissing, std::string(table.url), 0, 0,
                             "Die Tabelle " + std::string(table.name) + " (" + std::string(table.url) + ") fehlt"});
     }
@@ -203,7 +280,11 @@ void TotalFileWalk::StopIfInterrupted() const {
 }  // namespace
 
 CheckResult CheckTotalArchive(Stream& archive, const std::string& name, const CheckInterruption& interrupted) {
-  return TotalFileWalk(archive, name, interrupted).Run();
+  return TotalFileWalk(archive, name, interrupted, true).Run();
+}
+
+CheckResult CheckTotalArchiveInOnePass(Stream& archive, const std::string& name) {
+  return TotalFileWalk(archive, name, nullptr, false).Run();
 }
 
 // As the merge refuses such inputs: reading a FIFO blocks, a device may

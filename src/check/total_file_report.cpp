@@ -32,8 +32,8 @@ void RefuseReportOver(const std::string& reportPath, const std::vector<std::stri
   for (const std::string& file : files) {
     if (platform::SameFile(report, platform::FactsOf(file))) {
       // A choice of names to make again, not a folder Kombiva may not write in.
-      throw Error("The report " + reportPath + " would replace " + file + ". Choose another name.",
-                  FailureKind::Other, {reportPath});
+      throw OutputRefused("The report " + reportPath + " would replace " + file + ". Choose another name.",
+                          {reportPath});
     }
   }
 }

@@ -3,17 +3,19 @@
 #include "merge/line_fields.h"
 #include "merge/line_file.h"
 #include "merge/tse_record.h"
+#include "merge/tse_record_end.h"
 
 namespace kombiva {
 namespace {
 
 // The file's last record with its physical lines joined; each record starts
 // afresh, so an empty last line makes the empty record.
-std::string LastRecord(LineSource& importFile) {
+std::string LastRecord(LookaheadLines& importFile, int64_t recordFields) {
   std::string oneRow;
   while (!importFile.AtEnd()) {
     importFile.ReadLine(oneRow);
-    if (!EndsRecord(oneRow)) JoinRecord(oneRow, importFile);
+    RecordEndTest end(recordFields);
+    if (!end.EndsWith(oneRow, importFile)) JoinRecord(oneRow, importFile, end);
   }
   return oneRow;
 }
@@ -26,9 +28,12 @@ std::string_view TextBehindNinthSemicolon(std::string_view record) {
 }
 
 void GetLastCertificate(LineFile& tseFile, MergeContext& context) {
-  tseFile.SkipLine();  // the header line
-  std::string lastRecord = LastRecord(tseFile);
+  LookaheadLines lines(tseFile);
+  std::string header;  // dropped, but it tells how many fields a record has
+  if (!lines.AtEnd()) lines.ReadLine(header);
+  std::string lastRecord = LastRecord(lines, RecordFieldsOf(header));
   context.TSE_ZERTIFIKAT_new = TextBehindNinthSemicolon(lastRecord);
+  context.TSE_SERIAL_new = SerialOf(lastRecord);
   tseFile.Close();
 }
 

@@ -9,8 +9,10 @@
 namespace kombiva {
 
 // Sets context.TSE_ZERTIFIKAT_new to the text of the last record of the
-// last input's tse.csv behind its ninth semicolon. Throws InOutError naming
-// tse.csv, LineTooLong.
+// last input's tse.csv behind its ninth semicolon, and context.
+// TSE_SERIAL_new to that record's TSE_SERIAL. Records end as the merge
+// ends them (tse_record_end.h). Throws InOutError naming tse.csv,
+// LineTooLong.
 void GetLastCertificate(LineFile& tseFile, MergeContext& context);
 
 // All bytes behind the ninth semicolon of a joined record; empty when there

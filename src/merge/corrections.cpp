@@ -1,7 +1,6 @@
 #include "merge/corrections.h"
 
 #include "merge/amount_correction.h"
-#include "merge/renamings.h"
 #include "merge/tse_record.h"
 
 namespace kombiva {
@@ -15,14 +14,33 @@ RecordCorrection RecordCorrectionFor(std::string_view resultName) {
 
 bool IsHeaderLine(std::string_view line) { return line.starts_with("Z_KASSE_ID"); }
 
-void CorrectLine(std::string& line, RecordCorrection correction, LineSource& importFile,
-                 const MergeContext& context) {
-  ApplyRenamings(line);
-  if (correction == RecordCorrection::None || IsHeaderLine(line)) return;
-  if (correction == RecordCorrection::Amounts) {
-    CorrectAmounts(line, context.numberFormat);
+FileCorrections::FileCorrections(RecordCorrection correction, const std::string& fileName, LineSource& importFile,
+                                 MergeContext& context)
+    : correction_(correction), lines_(importFile), context_(context) {
+  context_.corrections.StartFile(fileName);
+  renamed_ = [this](std::string_view asFound, std::string_view written) {
+    context_.corrections.Count(CorrectionKind::ColumnRenamed, lines_.LineNumber(), asFound, written);
+  };
+}
+
+void FileCorrections::SkipHeader() {
+  if (correction_ != RecordCorrection::TseRecord) return lines_.SkipLine();
+  std::string header;
+  lines_.ReadLine(header);
+  recordFields_ = RecordFieldsOf(header);
+}
+
+void FileCorrections::Correct(std::string& line) {
+  ApplyRenamings(line, renamed_);
+  if (correction_ == RecordCorrection::None) return;
+  if (IsHeaderLine(line)) {
+    if (correction_ == RecordCorrection::TseRecord) recordFields_ = RecordFieldsOf(line);
+    return;
+  }
+  if (correction_ == RecordCorrection::Amounts) {
+    CorrectAmounts(line, context_.numberFormat, context_.corrections, lines_.LineNumber());
   } else {
-    CorrectTseRecord(line, importFile, context.TSE_ZERTIFIKAT_new);
+    CorrectTseRecord(line, lines_, recordFields_, context_, context_.corrections);
   }
 }
 

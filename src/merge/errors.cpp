@@ -65,4 +65,16 @@ LineTooLong LineLongerThanLimit(const std::string& file, int64_t line) {
 ConversionError::ConversionError(const std::string& text)
     : AmountNotANumber("\"" + text + "\" is an invalid float", {}, ReasonNames::Nothing) {}
 
+UnexpectedSeparators::UnexpectedSeparators(const std::string& text, SeparatorsSeen seen, NumberFormat inUse)
+    : SeparatorsDiffer("\"" + text + "\" is an invalid float (the line seems to use " + SeparatorsText(seen) +
+                           "; Kombiva reads " + SeparatorsText(inUse) + ")",
+                       {}, ReasonNames::Nothing),
+      seen_(seen),
+      inUse_(inUse) {}
+
+void ThrowUnreadableAmount(std::string_view line, const std::string& text, NumberFormat format) {
+  if (auto seen = SeparatorsThatDiffer(line, text, format)) throw UnexpectedSeparators(text, *seen, format);
+  throw ConversionError(text);
+}
+
 }  // namespace kombiva

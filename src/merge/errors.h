@@ -4,6 +4,8 @@
 #include <string>
 
 #include "base/error.h"
+#include "merge/number_format.h"
+#include "merge/separators_seen.h"
 #include "platform/os_error.h"
 
 namespace kombiva {
@@ -52,5 +54,27 @@ class ConversionError : public AmountNotANumber {
  public:
   explicit ConversionError(const std::string& text);
 };
+
+// An amount that can't be read because its line doesn't use the separators
+// in use: its fields divided by another than ";", or amounts written with
+// another decimal separator or with a thousands separator. Its reason is
+// ConversionError's, followed by what was seen and what is read. The
+// merge adds the file and line.
+class UnexpectedSeparators : public SeparatorsDiffer {
+ public:
+  UnexpectedSeparators(const std::string& text, SeparatorsSeen seen, NumberFormat inUse);
+
+  const SeparatorsSeen& seen() const { return seen_; }
+  NumberFormat inUse() const { return inUse_; }
+
+ private:
+  SeparatorsSeen seen_;
+  NumberFormat inUse_;
+};
+
+// The failure for the amount `text` of `line` that can't be read:
+// UnexpectedSeparators where the separators seem to be the cause, else
+// ConversionError.
+[[noreturn]] void ThrowUnreadableAmount(std::string_view line, const std::string& text, NumberFormat format);
 
 }  // namespace kombiva

@@ -41,7 +41,7 @@ class LineFile : public LineSource {
   // read. A line of any length is read this way without holding it.
   bool ReadLinePiece(std::string& piece);
   // The next line passed over, of any length.
-  void SkipLine();
+  void SkipLine() override;
   bool AtEnd() override;
   const std::string& Name() const override { return name_; }
   int64_t LineNumber() const override { return lineNumber_; }

@@ -13,6 +13,11 @@ class LineSource {
   // The next line without its line end; the empty text at the end. A line
   // longer than kLineLimitBytes throws LineTooLong naming source and line.
   virtual void ReadLine(std::string& line) = 0;
+  // The next line passed over.
+  virtual void SkipLine() {
+    std::string line;
+    ReadLine(line);
+  }
   virtual bool AtEnd() = 0;
 
   // For failures: what is read, and the number of the line read last,

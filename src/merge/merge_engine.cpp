@@ -11,16 +11,17 @@ namespace {
 using LineSeen = std::function<void(std::string_view)>;
 
 // A line as long as the buffer goes through in pieces, renamed on the way.
-void CopyInPieces(LineFile& importFile, LineFile& exportFile, std::string& piece, const LineSeen& seen) {
+void CopyInPieces(LineFile& importFile, LineFile& exportFile, std::string& piece, const LineSeen& seen,
+                  const Renamed& renamed) {
   piece.clear();
   bool whole = importFile.ReadLinePiece(piece);
   if (seen) seen(piece);
   if (whole) {  // the whole line, as nearly always
-    ApplyRenamings(piece);
+    ApplyRenamings(piece, renamed);
     exportFile.WriteLine(piece);
     return;
   }
-  RenamingsInPieces renamings;
+  RenamingsInPieces renamings(&renamed);
   std::string done;
   for (bool ended = false; !ended;) {
     renamings.Take(piece, done);
@@ -34,12 +35,14 @@ void CopyInPieces(LineFile& importFile, LineFile& exportFile, std::string& piece
   exportFile.WriteLine(done);
 }
 
-void MergeLine(RecordCorrection correction, LineFile& importFile, LineFile& exportFile, std::string& line,
-               const MergeContext& context, const LineSeen& seen) {
-  if (correction == RecordCorrection::None) return CopyInPieces(importFile, exportFile, line, seen);
-  importFile.ReadLine(line);
+void MergeLine(RecordCorrection correction, FileCorrections& corrections, LineFile& importFile, LineFile& exportFile,
+               std::string& line, const LineSeen& seen) {
+  if (correction == RecordCorrection::None) {
+    return CopyInPieces(importFile, exportFile, line, seen, corrections.Renamings());
+  }
+  corrections.Lines().ReadLine(line);
   if (seen) seen(line);
-  CorrectLine(line, correction, importFile, context);
+  corrections.Correct(line);
   exportFile.WriteLine(line);
 }
 
@@ -51,17 +54,21 @@ std::string ResultFileName(const std::string& FileName) {
 }
 
 MergedFile MergeFilesLines(const std::string& FileName, bool a, LineFile& importFile, LineFile& exportFile,
-                           const MergeContext& context, const std::function<void(std::string_view)>& recordRead) {
+                           MergeContext& context, const std::function<void(std::string_view)>& recordRead) {
   static const LineSeen kNone;
   RecordCorrection correction = RecordCorrectionFor(ResultFileName(FileName));
-  if (!a) importFile.SkipLine();
+  FileCorrections corrections(correction, FileName, importFile, context);
+  if (!a) corrections.SkipHeader();
   MergedFile merged;
   std::string line;
-  for (bool header = a; !importFile.AtEnd(); header = false) {
+  for (bool header = a; !corrections.Lines().AtEnd(); header = false) {
     try {
-      MergeLine(correction, importFile, exportFile, line, context, header ? kNone : recordRead);
+      MergeLine(correction, corrections, importFile, exportFile, line, header ? kNone : recordRead);
     } catch (AmountNotANumber& failure) {
-      failure.subject() = {"", FileName, importFile.LineNumber()};
+      failure.subject() = {"", FileName, corrections.Lines().LineNumber()};
+      throw;
+    } catch (SeparatorsDiffer& failure) {
+      failure.subject() = {"", FileName, corrections.Lines().LineNumber()};
       throw;
     } catch (LineTooLong& failure) {
       failure.subject() = {"", FileName, failure.subject().line};

@@ -24,13 +24,14 @@ struct MergedFile {
 // input's first line (the header); false drops it. A line that no
 // correction needs whole is copied in pieces, however long; one of
 // transactions_vat.csv, or a tse.csv record, longer than kLineLimitBytes
-// throws LineTooLong. Throws InOutError (naming the file), ConversionError;
-// those two about the entry `FileName` and its line, within an input the
-// caller names. `recordRead`, when given, sees
-// each record (never the header) as read, before any correction; a line
-// read in pieces shows its first.
+// throws LineTooLong. Throws InOutError (naming the file), and
+// ConversionError or UnexpectedSeparators about the entry `FileName` and
+// its line, within an input the caller names. What the corrections change
+// is counted in context.corrections. `recordRead`, when given, sees each
+// record (never the header) as read, before any correction; a line read in
+// pieces shows its first.
 MergedFile MergeFilesLines(const std::string& FileName, bool a, LineFile& importFile, LineFile& exportFile,
-                           const MergeContext& context,
+                           MergeContext& context,
                            const std::function<void(std::string_view)>& recordRead = {});
 
 }  // namespace kombiva

@@ -42,7 +42,7 @@ size_t NextCandidate(std::string_view text, std::string_view pattern, size_t anc
 // every occurrence replaced; found from left to right without overlaps.
 // Returns where the last occurrence ends, 0 if there is none.
 size_t ReplaceOccurrences(std::string_view text, std::string_view pattern, std::string_view replacement,
-                          std::string& out) {
+                          std::string& out, const Renamed* renamed) {
   size_t anchor = static_cast<size_t>(std::find_if_not(pattern.begin(), pattern.end(), IsLetter) - pattern.begin());
   if (anchor == pattern.size()) anchor = kNone;
   size_t copied = 0;
@@ -52,6 +52,7 @@ size_t ReplaceOccurrences(std::string_view text, std::string_view pattern, std::
       continue;
     }
     out.append(text, copied, i - copied).append(replacement);
+    if (renamed && *renamed) (*renamed)(text.substr(i, pattern.size()), replacement);
     copied = i + pattern.size();
     i = NextCandidate(text, pattern, anchor, copied);
   }
@@ -61,29 +62,33 @@ size_t ReplaceOccurrences(std::string_view text, std::string_view pattern, std::
 // The same, and then the rest of the text, or of a piece all but what may
 // begin an occurrence that runs past its end. Returns how much it took.
 size_t ReplaceInto(std::string_view text, std::string_view pattern, std::string_view replacement, bool whole,
-                   std::string& out) {
-  size_t copied = ReplaceOccurrences(text, pattern, replacement, out);
+                   std::string& out, const Renamed* renamed) {
+  size_t copied = ReplaceOccurrences(text, pattern, replacement, out, renamed);
   size_t open = text.size() >= pattern.size() ? text.size() - pattern.size() + 1 : 0;
   size_t taken = whole ? text.size() : std::max(copied, open);
   out.append(text, copied, taken - copied);
   return taken;
 }
 
-}  // namespace
-
-void ReplaceAllIgnoringCase(std::string& text, std::string_view pattern, std::string_view replacement) {
-  if (pattern.empty()) return;
+// Replaces in place, telling `renamed` of each occurrence.
+void ReplaceAll(std::string& text, std::string_view pattern, std::string_view replacement, const Renamed* renamed) {
   std::string result;
-  size_t copied = ReplaceOccurrences(text, pattern, replacement, result);
+  size_t copied = ReplaceOccurrences(text, pattern, replacement, result, renamed);
   if (copied == 0) return;
   result.append(text, copied);
   text = std::move(result);
 }
 
-void ApplyRenamings(std::string& line) {
+}  // namespace
+
+void ReplaceAllIgnoringCase(std::string& text, std::string_view pattern, std::string_view replacement) {
+  if (!pattern.empty()) ReplaceAll(text, pattern, replacement, nullptr);
+}
+
+void ApplyRenamings(std::string& line, const Renamed& renamed) {
   // Every name to correct holds an underscore; most records hold none.
   if (line.find('_') == std::string::npos) return;
-  for (const auto& [wrong, right] : kRenamings) ReplaceAllIgnoringCase(line, wrong, right);
+  for (const auto& [wrong, right] : kRenamings) ReplaceAll(line, wrong, right, &renamed);
 }
 
 // Each renaming is a stage that keeps back what may begin its name, and
@@ -94,7 +99,7 @@ void RenamingsInPieces::Take(std::string_view piece, std::string& out) {
     std::string& kept = kept_[i];
     kept += in;
     in.clear();
-    size_t taken = ReplaceInto(kept, kRenamings[i].first, kRenamings[i].second, false, in);
+    size_t taken = ReplaceInto(kept, kRenamings[i].first, kRenamings[i].second, false, in, renamed_);
     kept.erase(0, taken);
   }
   out = std::move(in);
@@ -106,7 +111,7 @@ void RenamingsInPieces::Finish(std::string& out) {
     std::string& kept = kept_[i];
     kept += in;
     in.clear();
-    ReplaceInto(kept, kRenamings[i].first, kRenamings[i].second, true, in);
+    ReplaceInto(kept, kRenamings[i].first, kRenamings[i].second, true, in, renamed_);
     kept.clear();
   }
   out = std::move(in);

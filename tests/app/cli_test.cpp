@@ -103,8 +103,28 @@ TEST(CliRunTest, AFailedRunExitsWithOneAndNamesTheFile) {
                        ShellQuote(input));
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(result.output,
-            "kombiva-cli: " + input + ": transactions_vat.csv, line 2: \"11,9000\" is an invalid float\n");
+            "kombiva-cli: " + input + ": transactions_vat.csv, line 2: \"11,9000\" is an invalid float (the line "
+            "seems to use the decimal separator \",\"; Kombiva reads fields divided by \";\", the decimal separator "
+            "\".\" and the thousands separator \",\")\n");
   EXPECT_FALSE(platform::FileExists(out));
+}
+
+// Every damaged input is named, each on a line of its own, not only the
+// first one met.
+TEST(CliRunTest, EveryDamagedInputIsNamedOnALineOfItsOwn) {
+  ScratchFolder scratch;
+  std::vector<std::string> inputs;
+  for (const char* name : {"a.tgz", "b.tgz", "c.tgz", "d.tgz"}) inputs.push_back(scratch / name);
+  WriteExport(inputs[0], kDay);
+  WriteExport(inputs[2], kDay);
+  for (size_t damaged : {1, 3}) std::ofstream(inputs[damaged], std::ios::binary) << std::string(700, 'x');
+  std::string arguments = "-q -o " + ShellQuote(scratch / "total.tar");
+  for (const std::string& input : inputs) arguments += " " + ShellQuote(input);
+  auto result = RunCli(arguments);
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.output, "kombiva-cli: Input " + inputs[1] + " is not a TAR or TGZ archive.\n" +
+                               "kombiva-cli: Input " + inputs[3] + " is not a TAR or TGZ archive.\n");
+  EXPECT_FALSE(platform::FileExists(scratch / "total.tar"));
 }
 
 TEST(CliRunTest, APreparationThatCantBeDoneSafelyExitsWithOneAndTouchesNothing) {

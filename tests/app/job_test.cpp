@@ -471,6 +471,16 @@ TEST_F(RunFailureTest, EachFailureNamesItsFile) {
             badAmount + ": transactions_vat.csv, line 2: \"abc\" is an invalid float");
   EXPECT_EQ(LastFailureSays(), Says(FailureKind::AmountNotANumber, badAmount, "transactions_vat.csv", 2));
 
+  // Another writer's file with "|" between its fields: the separators are the cause.
+  std::string barred = in + "barred.tgz";
+  WriteExport(barred, {{"transactions_vat.csv", "Z_KASSE_ID|Z_ERSTELLUNG|Z_NR|BON_ID|UST_SCHLUESSEL|BON_BRUTTO|"
+                                                "BON_NETTO|BON_UST\r\nK1|t|1|1|1|6.38655|5.36685|1.0197\r\n"}});
+  EXPECT_EQ(RunExpectingFailure({good, barred}, out),
+            barred + ": transactions_vat.csv, line 2: \"\" is an invalid float (the line seems to use the field "
+                     "separator \"|\" and the decimal separator \".\"; Kombiva reads fields divided by \";\", the "
+                     "decimal separator \".\" and the thousands separator \",\")");
+  EXPECT_EQ(LastFailureSays(), Says(FailureKind::SeparatorsDiffer, barred, "transactions_vat.csv", 2));
+
   std::string missing = in + "missing.tgz";
   EXPECT_EQ(RunExpectingFailure({good, missing}, out),
             "Could not open gzip compressed file " + missing + ".");
@@ -532,7 +542,7 @@ TEST_F(RunFailureTest, AnOutputThatIsNoFileIsRefusedBeforeAnythingIsUnpacked) {
       ADD_FAILURE() << "the run did not fail";
     } catch (const Error& refusal) {
       EXPECT_EQ(std::string(refusal.what()), "The total file " + output + message);
-      EXPECT_EQ(refusal.kind(), FailureKind::Other);
+      EXPECT_EQ(refusal.kind(), FailureKind::OutputRefused);
       EXPECT_EQ(refusal.subject().file, output);
     }
     for (const auto& line : channels.transcript) EXPECT_FALSE(line.starts_with("status: Bearbeite")) << line;
@@ -661,7 +671,7 @@ TEST_F(RunTest, ASecondJobOnTheSameWorkingFoldersIsRefusedWhileTheFirstHoldsThem
     FAIL() << "two jobs prepared the same working folders";
   } catch (const Error& refusal) {
     EXPECT_NE(std::string(refusal.what()).find("Another Kombiva job"), std::string::npos);
-    EXPECT_EQ(refusal.kind(), FailureKind::WorkingFolderRefused);
+    EXPECT_EQ(refusal.kind(), FailureKind::WorkingFoldersBusy);
   }
   first.RunJob(Days(1), out);
   second.PrepareJob();  // free again once the first run has ended
@@ -820,9 +830,12 @@ TEST_F(RunFailureTest, AWriteErrorWhileUnpackingNamesReasonAndFileWritten) {
 
 // The run's findings, a line each: severity, rule, input (without its
 // folder), text.
+// The run's findings but the corrections of the merge, which a test of
+// their own looks at.
 std::string NotedFindingsOf(const Job& job, const std::string& inputFolder) {
   std::string noted;
   for (const auto* group : job.RunFindings().Groups()) {
+    if (group->rule >= check::RuleId::ColumnRenamed && group->rule <= check::RuleId::HeaderFileAdded) continue;
     for (const auto& place : group->places) {
       noted += std::string(check::SeverityName(group->severity)) + " " + std::string(check::RuleFor(place.rule).name) +
                " " + place.file.substr(inputFolder.size()) + ": " + place.text + "\n";
@@ -848,7 +861,8 @@ TEST_F(RunTest, RunFindingsNoteWhatTheMergeAcceptsQuietly) {
     Run({first, DayExport(2), copy, empty}, out);
     std::string noted = NotedFindingsOf(*job, in);
     EXPECT_EQ(noted,
-              "error input-twice copy.tgz: Gleicher Inhalt wie " + first + "; seine Datensätze stehen doppelt in der Gesamtdatei\n"
+              "error input-twice copy.tgz: Gleicher Inhalt wie day1.tgz; seine Datensätze stehen doppelt in der "
+              "Gesamtdatei\n"
               "note input-empty empty.tar: Die Eingabedatei enthält keine Dateien\n"
               "note file-left-out day1.tgz: notes.txt ausgelassen\n"
               "note file-left-out copy.tgz: notes.txt ausgelassen\n"

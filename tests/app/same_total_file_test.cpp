@@ -82,5 +82,25 @@ TEST_F(SameTotalFileTest, AYearOfGeneratedExports) {
   ExpectTheLinuxBuildsTotalFile(inputs);
 }
 
+// Every fault of the register at once, over every line end and the TSE
+// records' other shapes (a longer key, the certificate broken by LF or CR
+// alone). One register a set: a second one's TSE records now keep their own
+// certificate where they received the other TSE's.
+TEST_F(SameTotalFileTest, GeneratedExportsWithEveryFault) {
+  auto genExports = test::GenExports();
+  if (!genExports) GTEST_SKIP() << "the export generator (../shared/tools/gen-exports) is not there";
+  for (const char* options : {"--line-ends mixed --optional-files all --locations-name-every 2",
+                              "--line-ends lf --tse-curve p384 --tar-format pax --seed 2"}) {
+    SCOPED_TRACE(options);
+    ScratchFolder scratch;
+    auto generated = RunCommand("python3 " + ShellQuote(*genExports) + " --days 40 --receipts-per-day 12 --quiet" +
+                                " --faults all " + options + " --out " + ShellQuote(scratch / "exports"));
+    ASSERT_EQ(generated.exitCode, 0) << generated.output;
+    auto inputs = ExportsIn(scratch / "exports/");
+    ASSERT_EQ(inputs.size(), 40u);
+    ExpectTheLinuxBuildsTotalFile(inputs);
+  }
+}
+
 }  // namespace
 }  // namespace kombiva

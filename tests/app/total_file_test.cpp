@@ -143,5 +143,36 @@ TEST(TotalFileTest, GeneratedExportsOfEveryVariationMergeConsistently) {
   EXPECT_EQ(IndexCheck(total), "consistent\n");
 }
 
+// A month of the register's exports with every fault: the Prüfbericht's
+// „Korrekturen“ count what the generator says it built in, and the page
+// keeps its structure with them.
+TEST(TotalFileTest, AMonthsCorrectionsAreCountedAsTheGeneratorBuiltThemIn) {
+  auto genExports = test::GenExports();
+  if (!genExports) GTEST_SKIP() << "the export generator (../shared/tools/gen-exports) is not there";
+  ScratchFolder scratch;
+  std::string manifest = scratch / "manifest.json";
+  auto generated = RunCommand("python3 " + ShellQuote(*genExports) + " --days 31 --receipts-per-day 10 --quiet" +
+                              " --optional-files itemamounts --out " + ShellQuote(scratch / "exports") +
+                              " --manifest " + ShellQuote(manifest));
+  ASSERT_EQ(generated.exitCode, 0) << generated.output;
+  std::string total = scratch / "Gesamtdatei.tar";
+  ASSERT_EQ(MergeWithCli(ExportsIn(scratch / "exports/"), total), "");
+  std::string report = total + ".pruefbericht.html";
+  EXPECT_EQ(RunCommand("python3 " + ShellQuote(test::SourceFolder() + "tests/app/corrections_check.py") + " " +
+                       ShellQuote(report) + " " + ShellQuote(manifest))
+                .output,
+            "");
+  std::string sections;
+  for (const char* rule : {"column-renamed", "amounts-rewritten", "tse-record-joined", "certificate-boundary-removed",
+                           "certificate-carried-over", "public-key-padded", "header-file-added", "max-length-note"}) {
+    sections += std::string(" regel-") + rule;
+  }
+  EXPECT_EQ(RunCommand("python3 " + ShellQuote(test::SourceFolder() + "tests/check/report_structure.py") + " " +
+                       ShellQuote(report) + " '02.01.2026 bis 01.02.2026'" + sections +
+                       " --inputs --corrections --text 'Korrekturen Korrektur Anzahl Beispiel Grund'")
+                .output,
+            "");
+}
+
 }  // namespace
 }  // namespace kombiva

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 
 #include "archive/stream.h"
@@ -49,7 +50,8 @@ TEST(NumberTextTest, AmountsAreSummedExactly) {
   EXPECT_EQ(ScaledAmount("1.234,5", {',', '.'}), 123450000);
   EXPECT_EQ(ScaledAmount("-0,00001", {',', '.'}), -1);
   EXPECT_EQ(ScaledAmount("1,000001", {',', '.'}), std::nullopt);
-  EXPECT_EQ(ScaledAmount("99999999999999999999", {',', '.'}), std::nullopt);
+  EXPECT_EQ(ScaledAmount("99999999999999999999", {',', '.'}), std::numeric_limits<int64_t>::max());
+  EXPECT_EQ(ScaledAmount("-99999999999999999999", {',', '.'}), std::numeric_limits<int64_t>::min());
   EXPECT_EQ(FormatScaledAmount(123450000), "1234,50");
   EXPECT_EQ(FormatScaledAmount(-1), "-0,00001");
   EXPECT_EQ(FormatScaledAmount(0), "0,00");
@@ -282,7 +284,8 @@ TEST_F(GapReportTest, HtmlPageShowsTheMissingClosingAmongItsNeighboursAndTheInpu
                                " Kasse K1, Z-Nr. 1 vom 02.01.2026; Kasse K1, Z-Nr. 2 vom 03.01.2026'"
                                " --text '2 tag4.tgz 1.024 Bytes " + b + " Kasse K1, Z-Nr. 4 vom 05.01.2026'"
                                " --text 'Gesamtdatei „Gesamtdatei.tar“ 1.234.567 Bytes " + c + "'"
-                               " --text 'mit Kombiva '"),
+                               " --text 'mit Kombiva '"
+                               " --text 'Korrekturen Kombiva hat beim Zusammenführen nichts geändert.'"),
             "");
 }
 
@@ -309,6 +312,39 @@ TEST(ReusedNumberReportTest, HtmlPageNamesBothClosingsOfTheZNumberAndWhatToDo) {
                            " und vom 04.01.2026). Klären Sie mit dem Hersteller der Kasse'"
                            " --text '03.01.2026 2 1 1,00 € Z-Nr. mehrfach vergeben 04.01.2026 2 1 1,00 € Z-Nr."
                            " mehrfach vergeben Summe 3 3,00 €'"),
+            "");
+}
+
+// The report's head names whose the file is, as the master data say: each
+// business once, by the header's column names, several where the closings
+// differ; each register once.
+TEST(BusinessReportTest, HeadNamesTheBusinessesAndTheirRegisters) {
+  test::CraftedTotal total;
+  const test::CraftedTotal::Overrides shop{{"NAME", "\"Bäckerei Schmidt\""}, {"STRASSE", "\"Hauptstraße 1\""},
+                                     {"PLZ", "\"50667\""},             {"ORT", "\"Köln\""},
+                                     {"STNR", "\"214/5678/1234\""},    {"USTID", "\"DE123456789\""}};
+  test::CraftedTotal::Overrides moved = shop;
+  moved["STRASSE"] = "\"Marktplatz 2\"";
+  const test::CraftedTotal::Overrides device{
+      {"KASSE_BRAND", "\"Norvelo\""}, {"KASSE_MODELL", "\"K1\""}, {"KASSE_SERIENNR", "\"4711\""}};
+  for (auto& [table, records] : std::map<std::string, std::vector<test::CraftedTotal::Overrides>>{
+           {"cashpointclosing.csv", {shop, moved}}, {"cashregister.csv", {device, device}}}) {
+    std::string& file = total.files[table];
+    file.resize(file.find("\r\n") + 2);  // the header alone
+    for (int number : {1, 2}) file += test::CraftedTotal::Record(table, number, records[number - 1]) + "\r\n";
+  }
+  MemoryStream stream(total.TarBytes());
+  CheckResult result = CheckTotalArchive(stream, "Gesamtdatei.tar");
+  EXPECT_EQ(result.summary.business.businesses,
+            (std::vector<Business>{{"Bäckerei Schmidt", "Hauptstraße 1", "50667", "Köln", "214/5678/1234", "DE123456789"},
+                                   {"Bäckerei Schmidt", "Marktplatz 2", "50667", "Köln", "214/5678/1234", "DE123456789"}}));
+  EXPECT_EQ(result.summary.business.registers, (std::vector<CashRegisterData>{{"K1", "Norvelo", "K1", "4711"}}));
+  EXPECT_EQ(ReportProblems(result, nullptr,
+                           "'02.01.2026 bis 03.01.2026'"
+                           " --text 'Bäckerei Schmidt, Hauptstraße 1, 50667 Köln · Steuernummer 214/5678/1234 ·"
+                           " USt-IdNr. DE123456789'"
+                           " --text 'Bäckerei Schmidt, Marktplatz 2, 50667 Köln'"
+                           " --text 'K1: Norvelo K1, Seriennummer 4711'"),
             "");
 }
 

@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 #include "archive/stream.h"
 #include "archive_test_util.h"
 #include "base/error.h"
 #include "base/line_limit.h"
+#include "check/report/html_writer.h"
+#include "check/report/pruefbericht.h"
 #include "check/tables/builtin_index.h"
 #include "check/total_file_check.h"
+#include "check/verdict/verdict.h"
 #include "crafted_total.h"
 #include "support/test_support.h"
 
@@ -115,6 +119,12 @@ std::vector<RuleCase> RuleCases() {
        [](CraftedTotal& t) { t.Replace("payment.csv", "\"Bar\"", "\"Unbar\""); },
        Expect("payment-sum", kClosings, 2, ColumnOf(kClosings, "Z_SE_BARZAHLUNGEN"))},
       {"table-missing", [](CraftedTotal& t) { t.files.erase("slaves.csv"); }, Expect("table-missing", "slaves.csv", 0, 0)},
+      // Without these the total file is wrong for its period: an error
+      // each, and the rules that need them say nothing.
+      {"table-missing: closings", [](CraftedTotal& t) { t.files.erase(kClosings); }, Expect("table-missing", kClosings, 0, 0)},
+      {"table-missing: receipts", [](CraftedTotal& t) { t.files.erase("transactions.csv"); },
+       Expect("table-missing", "transactions.csv", 0, 0)},
+      {"table-missing: VAT rates", [](CraftedTotal& t) { t.files.erase("vat.csv"); }, Expect("table-missing", "vat.csv", 0, 0)},
       {"table-undeclared",
        [](CraftedTotal& t) { t.files["extra.csv"] = "A;B\r\n"; },
        Expect("table-undeclared", "extra.csv", 0, 0)},
@@ -137,6 +147,11 @@ std::vector<RuleCase> RuleCases() {
       {"not-utf8",
        [](CraftedTotal& t) { t.Append("lines.csv", CraftedTotal::Record("lines.csv", 2, O{{"ARTIKELTEXT", "\"K\xF6ln\""}})); },
        Expect("not-utf8", "lines.csv", 4, ColumnOf("lines.csv", "ARTIKELTEXT"))},
+      {"nul-byte",
+       [](CraftedTotal& t) {
+         t.Append("lines.csv", CraftedTotal::Record("lines.csv", 2, O{{"ARTIKELTEXT", std::string("\"K\0ln\"", 6)}}));
+       },
+       Expect("nul-byte", "lines.csv", 4, ColumnOf("lines.csv", "ARTIKELTEXT"))},
       {"record-end", [](CraftedTotal& t) { t.Replace("vat.csv", "\r\n", "\n"); }, Expect("record-end", "vat.csv", 1, 0)},
       {"index-differs",
        [](CraftedTotal& t) { t.Replace("index.xml", "<Version>1.0</Version>", "<Version>1.1</Version>"); },
@@ -250,6 +265,29 @@ std::vector<RuleCase> RuleCases() {
        [](CraftedTotal& t) { Change(t, "transactions.csv", O{{"UMS_BRUTTO", "1,01"}}); }, ""},
       {"cash-sum", [](CraftedTotal& t) { Change(t, "cash_per_currency.csv", O{{"ZAHLART_BETRAG_WAEH", "1,10"}}); },
        Expect("cash-sum", "cash_per_currency.csv", 2, ColumnOf("cash_per_currency.csv", "ZAHLART_WAEH"))},
+      {"amount-range: beyond 10^15, not at it",
+       [](CraftedTotal& t) {
+         for (const char* amount : {"1000000000000000,01", "1.000.000.000.000.000,00", "-1000000000000000,00", "-10000000000000000,00"}) {
+           t.Append("lines_vat.csv", CraftedTotal::Record("lines_vat.csv", 2, O{{"POS_BRUTTO", amount}}));
+         }
+       },
+       Expect("amount-range", "lines_vat.csv", 4, ColumnOf("lines_vat.csv", "POS_BRUTTO")) +
+           Expect("amount-range", "lines_vat.csv", 7, ColumnOf("lines_vat.csv", "POS_BRUTTO"))},
+      {"amount-range: a receipt beyond every sum, its VAT records alike",
+       [](CraftedTotal& t) {
+         Change(t, "transactions.csv", O{{"UMS_BRUTTO", "99999999999999999999,00"}});
+         Change(t, "transactions_vat.csv", O{{"BON_BRUTTO", "99999999999999999999,00"}});
+       },
+       Expect("amount-range", "transactions.csv", 2, ColumnOf("transactions.csv", "UMS_BRUTTO")) +
+           Expect("amount-range", "transactions_vat.csv", 2, ColumnOf("transactions_vat.csv", "BON_BRUTTO"))},
+      {"closing-gap: Z_NR at the ends of the 64-bit range",
+       [](CraftedTotal& t) {
+         ForEveryTable([&](const std::string& url) {
+           t.Replace(url, CraftedTotal::Record(url, 1), CraftedTotal::Record(url, 1, O{{"Z_NR", "0"}}));
+           t.Replace(url, CraftedTotal::Record(url, 2), CraftedTotal::Record(url, 2, O{{"Z_NR", "9223372036854775807"}}));
+         });
+       },
+       Expect("closing-gap", kClosings, 3, 3)},
       {"tax-id-missing", [](CraftedTotal& t) { Change(t, kClosings, O{{"STNR", "\"\""}, {"USTID", ""}}); },
        Expect("tax-id-missing", kClosings, 2, ColumnOf(kClosings, "STNR"))},
       {"decimals-fewer", [](CraftedTotal& t) { Change(t, "transactions.csv", O{{"UMS_BRUTTO", "1"}}); },
@@ -315,6 +353,18 @@ TEST(CheckRulesTest, EntriesAreReadAsTheUnpackingReadsThem) {
        Expect("table-undeclared", "old_folder/lines.csv", 0, 0)},
       {"another archive behind the end marker", good + file("lines.csv", broken) + EndMarker(),
        Expect("data-after-end", "Gesamtdatei.tar", 0, 0)},
+      // An extractor keeps the last entry of a name, in any letter case.
+      {"an export file again in other letter case", entries + file("LINES.CSV", lines) + EndMarker(),
+       Expect("entry-shadowed", "lines.csv", 0, 0)},
+      {"another file again", entries + file("./liesmich.txt", "a") + file("liesmich.txt", "b") + EndMarker(),
+       Expect("entry-shadowed", "liesmich.txt", 0, 0)},
+      {"no entry at all", EndMarker(),
+       Expect("table-missing", "cashpointclosing.csv", 0, 0) + Expect("table-missing", "vat.csv", 0, 0) +
+           Expect("table-missing", "transactions.csv", 0, 0) + Expect("index-differs", "index.xml", 0, 0)},
+      {"a first block of zeros", std::string(512, '\0') + good,
+       Expect("table-missing", "cashpointclosing.csv", 0, 0) + Expect("table-missing", "vat.csv", 0, 0) +
+           Expect("table-missing", "transactions.csv", 0, 0) + Expect("index-differs", "index.xml", 0, 0) +
+           Expect("data-after-end", "Gesamtdatei.tar", 0, 0)},
       {"a header without a name before a broken table",
        entries + test::HeaderBlock("", '0', 0) + file("lines.csv", broken) + EndMarker(),
        "TAR archive Gesamtdatei.tar is damaged: a header without a name at byte " + std::to_string(entries.size()) + "."},
@@ -331,6 +381,51 @@ TEST(CheckRulesTest, EntriesAreReadAsTheUnpackingReadsThem) {
   auto groups = behind.findings.Groups();
   ASSERT_EQ(groups.size(), 1u);
   EXPECT_EQ(groups[0]->severity, check::Severity::Warning);
+}
+
+// What `tar -rf` makes of a total file with cashpointclosing.csv added
+// once more, header only: the import reads that one, so every closing is
+// gone. The check says why, and what follows from it.
+TEST(CheckRulesTest, AnExportFileHiddenByALaterEntryIsAnError) {
+  std::string good = CraftedTotal().TarBytes();
+  std::string header = CraftedTotal().files.at(kClosings);
+  header.resize(header.find("\r\n") + 2);
+  std::string tar = good.substr(0, good.size() - test::EndMarker().size()) +
+                    test::HeaderBlock(kClosings, '0', static_cast<int64_t>(header.size())) + test::DataBlocks(header) +
+                    test::EndMarker();
+  CheckResult result = CheckBytes(tar);
+  std::string listing = Listing(result.findings);
+  EXPECT_NE(listing.find(Expect("entry-shadowed", kClosings, 0, 0)), std::string::npos) << listing;
+  EXPECT_NE(listing.find("closing-unknown "), std::string::npos) << listing;
+  for (const auto* group : result.findings.Groups()) EXPECT_EQ(group->severity, check::Severity::Error);
+}
+
+// Sums and Z_NR at the ends of the 64-bit range stay there: receipts of
+// 9·10^13 € are no negative revenue, in a closing or a register, and the
+// report draws the gap between Z_NR 0 and 2^63-1.
+TEST(CheckRulesTest, SumsAndNumbersAtTheEndsOfTheRangeStayThere) {
+  using O = CraftedTotal::Overrides;
+  const std::string last = "9223372036854775807";
+  CraftedTotal total;
+  ForEveryTable([&](const std::string& url) {
+    O first{{"Z_NR", "0"}, {"UMS_BRUTTO", "90000000000000,00"}, {"BON_BRUTTO", "90000000000000,00"}};
+    O second{{"Z_NR", last}, {"UMS_BRUTTO", "90000000000000,00"}, {"BON_BRUTTO", "90000000000000,00"}};
+    total.Replace(url, CraftedTotal::Record(url, 1), CraftedTotal::Record(url, 1, first));
+    total.Replace(url, CraftedTotal::Record(url, 2), CraftedTotal::Record(url, 2, second));
+  });
+  total.Append("transactions.csv", CraftedTotal::Record("transactions.csv", 1,
+                                                        O{{"Z_NR", "0"}, {"BON_ID", "\"2\""}, {"UMS_BRUTTO", "90000000000000,00"}}));
+  CheckResult result = CheckBytes(total.TarBytes());
+  EXPECT_EQ(Listing(result.findings), Expect("closing-gap", kClosings, 3, 3));
+  ASSERT_EQ(result.summary.registers.size(), 1u);
+  EXPECT_EQ(result.summary.registers[0].grossRevenue, std::numeric_limits<int64_t>::max());
+  EXPECT_EQ(result.summary.registers[0].closingList.front().grossRevenue, std::numeric_limits<int64_t>::max());
+  check::Verdict verdict = check::DecideVerdict(result.findings, result.summary, {});
+  EXPECT_EQ(verdict.ClosingsOf(check::ClosingProblem::Kind::Missing), std::numeric_limits<int64_t>::max() - 1);
+  std::string html = check::report::HtmlOf(check::Pruefbericht(result, verdict, {"Gesamtdatei.tar", "heute", nullptr}));
+  EXPECT_NE(html.find("92.233.720.368.547,76 €"), std::string::npos);
+  EXPECT_EQ(html.find("-92.233"), std::string::npos);
+  EXPECT_NE(html.find("9223372036854775806"), std::string::npos);
 }
 
 TEST(CheckRulesTest, ARuleFiringOftenKeepsItsFirstHundredPlacesAndItsCount) {

@@ -3,11 +3,12 @@ well-nested, self-contained German page that carries Kombiva's mark (the
 generator meta tag "Kombiva VERSION" in its head), with the verdict, the period, the
 closings by day, the registers, one section per kind of finding that fired
 (SECTION: "regel-" and the rule's id, as the JSON names it) and, after a
-merge, the inputs, in this order; headings in German words only, never a
-rule's id.
+merge, what the merge corrected and the inputs, in this order; headings in
+German words only, never a rule's id.
 
-usage: report_structure.py REPORT PERIOD [--inputs] [--text TEXT]... SECTION...
---inputs: the page lists the inputs; --text: the page's text holds TEXT.
+usage: report_structure.py REPORT PERIOD [--inputs] [--corrections] [--text TEXT]... SECTION...
+--inputs: the page is a merge's, with its corrections and inputs;
+--corrections: it tables corrections; --text: the page's text holds TEXT.
 Prints what is wrong and exits 1, or prints nothing."""
 import argparse
 import re
@@ -63,6 +64,7 @@ def main():
     parser.add_argument("period")
     parser.add_argument("sections", nargs="*")
     parser.add_argument("--inputs", action="store_true")
+    parser.add_argument("--corrections", action="store_true")
     parser.add_argument("--text", action="append", default=[])
     args = parser.parse_args()
     report = Report()
@@ -80,7 +82,7 @@ def main():
     if "".join(report.texts.get("h1", [])) != "Prüfbericht":
         problems.append(f"h1 {report.texts.get('h1')}")
     expected = ["ergebnis", "zeitraum", "abschluesse", "kassen", "befunde"] + args.sections
-    expected += ["eingaben"] if args.inputs else []
+    expected += ["korrekturen", "eingaben"] if args.inputs else []
     if report.sections != expected:
         problems.append(f"sections {report.sections}, expected {expected}")
     if args.period not in "".join(report.texts.get("p", [])):
@@ -93,6 +95,7 @@ def main():
               "Letzte Z-Nr.", "Fehlende Z-Nr.", "Doppelt"]
     wanted += ["Art", "Befund", "Stellen", "Kennung", "Datei", "Zeile", "Spalte"] if args.sections else []
     wanted += ["Eingabedatei", "Größe", "SHA-256", "Kassenabschlüsse"] if args.inputs else []
+    wanted += ["Korrektur", "Anzahl", "Beispiel", "Grund"] if args.corrections else []
     for header in wanted:
         if header not in headers:
             problems.append(f"no column {header}")

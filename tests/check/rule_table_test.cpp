@@ -29,7 +29,7 @@ TEST(RuleTableTest, EveryIdHasOneRowAndTheCasesOfARuleDifferInSeverity) {
     EXPECT_FALSE(rule.title.empty());
     EXPECT_EQ(rule.name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-"), std::string_view::npos);
   }
-  EXPECT_EQ(ids.size(), static_cast<size_t>(RuleId::ArchiveAfterEnd) + 1);
+  EXPECT_EQ(ids.size(), static_cast<size_t>(RuleId::OtherEntryShadowed) + 1);
 }
 
 // What an auditor does with a finding: errors where the import fails or
@@ -54,13 +54,24 @@ TEST(RuleTableTest, SeveritiesFollowWhatTheAuditorDoesWithAFinding) {
       {RuleId::ExportFileReplaced, "entry-replaced", Severity::Warning},
       {RuleId::DataAfterEnd, "data-after-end", Severity::Note},
       {RuleId::ArchiveAfterEnd, "data-after-end", Severity::Warning},
+      {RuleId::EntryShadowed, "entry-shadowed", Severity::Error},
+      {RuleId::OtherEntryShadowed, "entry-shadowed", Severity::Note},
+      {RuleId::TableMissing, "table-missing", Severity::Warning},
+      {RuleId::CoreTableMissing, "table-missing", Severity::Error},
+      {RuleId::NulByte, "nul-byte", Severity::Error},
+      {RuleId::AmountRange, "amount-range", Severity::Error},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(RuleFor(c.id).name, c.name);
     EXPECT_EQ(RuleFor(c.id).severity, c.severity) << c.name;
   }
-  // The certificate habit explains itself in one sentence; no other row needs one.
-  for (const Rule& rule : AllRules()) EXPECT_EQ(rule.cause.empty(), rule.id != RuleId::WholeCertificate) << rule.name;
+  // The certificate habit and each correction the merge makes explain
+  // themselves in one sentence; no other row needs one.
+  for (const Rule& rule : AllRules()) {
+    bool correction = rule.id >= RuleId::ColumnRenamed && rule.id <= RuleId::HeaderFileAdded;
+    bool explained = rule.id == RuleId::WholeCertificate || (correction && rule.severity == Severity::Note);
+    EXPECT_EQ(rule.cause.empty(), !explained) << rule.name;
+  }
 }
 
 }  // namespace

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "archive/stream.h"
+#include "check/report/findings_text.h"
 #include "check/total_file_check.h"
 #include "check/verdict/input_facts.h"
 #include "check/verdict/verdict_text.h"
@@ -87,13 +89,19 @@ TEST(VerdictTextTest, TheStatusCountsEachKindInSingularOrPlural) {
   const std::pair<Verdict, std::string> cases[] = {
       {clean, "Prüfung ohne Befund."},
       {warned, "Prüfung: 346 Warnungen (siehe Prüfbericht)."},
-      {WithProblems({Missing("14", "14")}, 1), "Prüfung: 1 Kassenabschluss fehlt, 1 Fehler (siehe Prüfbericht)."},
-      {WithProblems({Missing("14", "16"), Missing("20", "20")}), "Prüfung: 4 Kassenabschlüsse fehlen (siehe Prüfbericht)."},
-      {WithProblems({doubled, doubled}, 3), "Prüfung: 2 Kassenabschlüsse doppelt, 3 Fehler (siehe Prüfbericht)."},
-      {twice, "Prüfung: 2 Dateien mehrfach ausgewählt (siehe Prüfbericht)."},
-      {WithProblems({}, 2), "Prüfung: 2 Fehler (siehe Prüfbericht)."},
+      {WithProblems({Missing("14", "14")}, 1),
+       "die Prüfung hat Probleme gefunden: 1 Kassenabschluss fehlt, 1 Fehler (siehe Prüfbericht)."},
+      {WithProblems({Missing("14", "16"), Missing("20", "20")}),
+       "die Prüfung hat Probleme gefunden: 4 Kassenabschlüsse fehlen (siehe Prüfbericht)."},
+      {WithProblems({doubled, doubled}, 3),
+       "die Prüfung hat Probleme gefunden: 2 Kassenabschlüsse sind doppelt, 3 Fehler (siehe Prüfbericht)."},
+      {twice, "die Prüfung hat Probleme gefunden: 2 Dateien sind mehrfach ausgewählt (siehe Prüfbericht)."},
+      {WithProblems({}, 2), "die Prüfung hat Probleme gefunden: 2 Fehler (siehe Prüfbericht)."},
+      {WithProblems({Missing("14", "15"), doubled}),
+       "die Prüfung hat Probleme gefunden: 2 Kassenabschlüsse fehlen, 1 ist doppelt (siehe Prüfbericht)."},
       {WithProblems({Missing("3", "3"), doubled, reused}),
-       "Prüfung: 1 Kassenabschluss fehlt, 1 Kassenabschluss doppelt, 1 Z-Nr. mehrfach vergeben (siehe Prüfbericht)."},
+       "die Prüfung hat Probleme gefunden: 1 Kassenabschluss fehlt, 1 ist doppelt, 1 Z-Nr. ist mehrfach vergeben "
+       "(siehe Prüfbericht)."},
   };
   for (const auto& [verdict, status] : cases) EXPECT_EQ(VerdictStatus(verdict), status);
 }
@@ -137,6 +145,23 @@ TEST(VerdictTest, ClosingFindingsAreToldAsClosingsAndTheRestCounted) {
                 "(siehe Befunde). Wenden Sie sich mit dem Prüfbericht an den Hersteller der Kasse."}));
 }
 
+// A total file without closings, receipts or VAT rates is wrong for its
+// period: a sentence for each, whatever else is missing (here everything).
+TEST(VerdictTest, EachMissingTableWithoutWhichTheTotalIsWrongHasItsSentence) {
+  MemoryStream emptyTar(std::string(1024, '\0'));
+  CheckResult result = CheckTotalArchive(emptyTar, "Gesamtdatei.tar");
+  Verdict verdict = DecideVerdict(result.findings, result.summary, {});
+  EXPECT_EQ(verdict.state, Verdict::State::Problems);
+  EXPECT_EQ(verdict.otherErrors, 0);
+  const std::vector<std::string> sentences{
+      "Die Gesamtdatei enthält keine Kassenabschlüsse (cashpointclosing.csv fehlt).",
+      "Die Gesamtdatei enthält keine Steuersätze (vat.csv fehlt).",
+      "Die Gesamtdatei enthält keine Belege (transactions.csv fehlt)."};
+  EXPECT_EQ(ProblemParagraphs(verdict), sentences);
+  EXPECT_EQ(VerdictParagraphs(verdict), sentences);
+  EXPECT_EQ(VerdictStatus(verdict), "Prüfung: 3 Tabellen fehlen (siehe Prüfbericht).");
+}
+
 // A whole run of closings is said with its range; without errors, the
 // import will do whatever the warnings.
 TEST(VerdictTest, AWholeRunOfClosingsIsSaidWithItsRange) {
@@ -155,6 +180,45 @@ TEST(VerdictTest, AWholeRunOfClosingsIsSaidWithItsRange) {
   Verdict empty = DecideVerdict({}, {}, {});
   EXPECT_EQ(empty.state, Verdict::State::Clean);
   EXPECT_EQ(VerdictParagraphs(empty), std::vector<std::string>{"Die Gesamtdatei enthält keine Kassenabschlüsse."});
+}
+
+// A merge's corrections are told kind by kind over all inputs: counts
+// summed, the largest change and the lines joined kept, the first place as
+// the example; where data didn't fit a correction is a warning, no
+// correction. The JSON says the same.
+TEST(VerdictTest, CorrectionsAreSummedKindByKindOverTheInputs) {
+  Provenance provenance;
+  provenance.corrections = {
+      {CorrectionKind::AmountsRewritten, "in/a.tgz", 3, 0, 0.35,
+       {"transactions_vat.csv", 9, "3,800;3,193;0,607", "3,80;3,19;0,61"}},
+      {CorrectionKind::NetAmountDiffers, "in/a.tgz", 1, 0, 0, {"transactions_vat.csv", 12, "8,41", "8,40"}},
+      {CorrectionKind::TseRecordJoined, "in/b.tgz", 1, 18, 0, {"tse.csv", 2, "18", "1"}},
+      {CorrectionKind::AmountsRewritten, "in/b.tgz", 2, 0, 0.5, {"transactions_vat.csv", 4, "0,125;0,105;0,02", "0,13;0,11;0,02"}},
+      {CorrectionKind::HeaderOnlyFileAdded, "", 1, 0, 0, {"itemamounts.csv", 0, "", "Z_KASSE_ID;Z_NR"}},
+  };
+  Verdict verdict = DecideVerdict({}, {}, provenance);
+  ASSERT_EQ(verdict.corrections.size(), 3u);
+  const CorrectionSummary& amounts = verdict.corrections[0];
+  EXPECT_EQ(amounts.rule, RuleId::AmountsRewritten);
+  EXPECT_EQ(amounts.count, 5);
+  EXPECT_DOUBLE_EQ(amounts.largestChangeCents, 0.5);
+  EXPECT_EQ(amounts.example, "a.tgz, transactions_vat.csv Zeile 9: BON_BRUTTO;BON_NETTO;BON_UST „3,800;3,193;0,607“ → "
+                             "„3,80;3,19;0,61“");
+  EXPECT_EQ(amounts.inputs, (std::vector<std::pair<std::string, int64_t>>{{"a.tgz", 3}, {"b.tgz", 2}}));
+  EXPECT_EQ(verdict.corrections[1].physicalLines, 18);
+  EXPECT_EQ(verdict.corrections[1].example, "b.tgz, tse.csv Zeile 2: 18 Zeilen zu einer zusammengefügt");
+  EXPECT_EQ(verdict.corrections[2].example,
+            "itemamounts.csv: mit der Kopfzeile „Z_KASSE_ID;Z_NR“ angelegt; keine Eingabedatei enthält die Datei");
+  const std::string json = FindingsAsJson({}, verdict);
+  for (const char* told :
+       {"{\"rule\": \"amounts-rewritten\", \"count\": 5, \"largestChangeCents\": 0.5, \"inputs\": "
+        "[{\"input\": \"a.tgz\", \"count\": 3}, {\"input\": \"b.tgz\", \"count\": 2}]}",
+        "{\"rule\": \"tse-record-joined\", \"count\": 1, \"physicalLines\": 18, \"inputs\": [{\"input\": \"b.tgz\", "
+        "\"count\": 1}]}",
+        "{\"rule\": \"header-file-added\", \"count\": 1, \"inputs\": [{\"input\": \"\", \"count\": 1}]}"}) {
+    EXPECT_NE(json.find(told), std::string::npos) << told << "\n" << json;
+  }
+  EXPECT_EQ(json.find("net-amount-differs"), std::string::npos);
 }
 
 }  // namespace

@@ -51,6 +51,7 @@ TEST(FormLayout, EveryControlHasItsKindPlaceTextAndFont) {
       {"LabelStatus", ControlKind::TextLabel, 20, 424, 0, 0, "", kCalibri},
       {"ProgressBar1", ControlKind::ProgressBar, 20, 456, 636, 20, "", ControlFont::ToolkitDefault},
       {"LabelVersion", ControlKind::TextLabel, 591, 488, 0, 0, "Version 2.1.0", ControlFont::ToolkitDefault},
+      {"ButtonReport", ControlKind::Button, 20, 488, 160, 33, "Prüfbericht öffnen", kCalibri},
   };
   ASSERT_EQ(kControls.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
@@ -67,7 +68,7 @@ TEST(FormLayout, EveryControlHasItsKindPlaceTextAndFont) {
     EXPECT_EQ(layout.font, row.font);
   }
   EXPECT_EQ(kClientWidth, 675);
-  EXPECT_EQ(kClientHeight, 510);
+  EXPECT_EQ(kClientHeight, 530);
   EXPECT_EQ(kFontFace, "Calibri");
   EXPECT_EQ(kFontPixels, 16);
 }
@@ -79,7 +80,34 @@ TEST(FormLayout, TabCyclesFromBreakToSave) {
   }
   std::sort(buttons.begin(), buttons.end());
   EXPECT_EQ(buttons, (std::vector<std::pair<int, std::string_view>>{
-                         {1, "ButtonBreak"}, {2, "ButtonStart"}, {3, "ButtonOpen"}, {4, "ButtonSave"}}));
+                         {1, "ButtonBreak"}, {2, "ButtonStart"}, {3, "ButtonOpen"}, {4, "ButtonSave"},
+                         {5, "ButtonReport"}}));
+}
+
+// Alt and a letter clicks a button, as in German Windows programs: each
+// button has its own, underlined in its text.
+TEST(FormLayout, EveryButtonHasItsOwnAccessKey) {
+  std::vector<std::string> texts;
+  for (const ControlLayout& layout : kControls) {
+    if (layout.kind == ControlKind::Button) texts.push_back(TextWithAccessKey(layout));
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{"&Dateien auswählen", "Dateinamen &festlegen", "Verarbeitung &starten",
+                                             "&Abbrechen", "&Prüfbericht öffnen"}));
+  EXPECT_EQ(TextWithAccessKey(LayoutOf(ControlId::LabelOpen)), std::string(LayoutOf(ControlId::LabelOpen).text));
+}
+
+// A second line of the status line moves what lies below it by a line, and
+// the window grows with it.
+TEST(FormLayout, ASecondStatusLineMovesWhatLiesBelowIt) {
+  for (const ControlLayout& layout : kControls) {
+    SCOPED_TRACE(std::string(layout.name));
+    const int moved = TopOf(layout, 2) - TopOf(layout, 1);
+    EXPECT_EQ(moved, layout.top > LayoutOf(ControlId::LabelStatus).top ? kStatusLineHeight : 0);
+    EXPECT_EQ(TopOf(layout, 1), layout.top);
+  }
+  EXPECT_EQ(ClientHeight(2), kClientHeight + kStatusLineHeight);
+  // The status line's two lines end above the progress bar.
+  EXPECT_LE(LayoutOf(ControlId::LabelStatus).top + 2 * kStatusLineHeight, TopOf(LayoutOf(ControlId::ProgressBar1), 2));
 }
 
 std::string EnabledStepControls(JobStep step) {
@@ -93,18 +121,17 @@ std::string EnabledStepControls(JobStep step) {
 // Only the current step's button and label are enabled, and the button has
 // the focus.
 TEST(FormSteps, EnabledControlsAndFocusPerStep) {
-  const std::string always = "LabelText LabelStatus ProgressBar1 LabelVersion";
   struct Row {
     JobStep step;
     std::string enabled;
     ControlId focus;
   };
   for (const Row& row : std::vector<Row>{
-           {JobStep::ChooseInputs, "LabelText LabelOpen ButtonOpen LabelStatus ProgressBar1 LabelVersion",
-            ControlId::ButtonOpen},
-           {JobStep::NameOutput, "LabelText LabelSave ButtonSave LabelStatus ProgressBar1 LabelVersion",
+           {JobStep::ChooseInputs,
+            "LabelText LabelOpen ButtonOpen LabelStatus ProgressBar1 LabelVersion ButtonReport", ControlId::ButtonOpen},
+           {JobStep::NameOutput, "LabelText LabelSave ButtonSave LabelStatus ProgressBar1 LabelVersion ButtonReport",
             ControlId::ButtonSave},
-           {JobStep::Start, "LabelText LabelStart ButtonStart LabelStatus ProgressBar1 LabelVersion",
+           {JobStep::Start, "LabelText LabelStart ButtonStart LabelStatus ProgressBar1 LabelVersion ButtonReport",
             ControlId::ButtonStart},
            {JobStep::Running, "LabelText ButtonBreak LabelStatus ProgressBar1 LabelVersion", ControlId::ButtonBreak},
        }) {

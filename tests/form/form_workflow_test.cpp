@@ -13,7 +13,7 @@
 
 #include "app/form/form_layout.h"
 #include "app/form/form_model.h"
-#include "app/form/status_shortening.h"
+#include "app/form/failure_headline.h"
 #include "archive/create_tar_archive.h"
 #include "check/tables/builtin_index.h"
 #include "crafted_total.h"
@@ -58,7 +58,9 @@ class FormWorkflowTest : public testing::Test {
   std::unique_ptr<FormModel> MakeForm(char decimal, char thousands) {
     JobSettings settings{folder_.path(), folder_.path(), decimal, thousands};
     settings.now = ClockStoppedAfter3725Seconds();
-    return std::make_unique<FormModel>(settings, view_);
+    auto form = std::make_unique<FormModel>(settings, view_);
+    view_.model = form.get();
+    return form;
   }
 
   // A plain TAR export holding one CSV file with one record.
@@ -83,27 +85,32 @@ class FormWorkflowTest : public testing::Test {
 
   // A daily export of register K1: every table of the index with the
   // records of one closing, Z_NR `number`, of the `day`th day in the
-  // crafted total's calendar (1: 02.01.2026, up to 8).
-  std::string DayExport(const std::string& name, int day, int number) {
+  // crafted total's calendar (1: 02.01.2026, up to 8); without the table
+  // `leftOut`. Its net amount fits gross minus VAT, as a register's does.
+  std::string DayExport(const std::string& name, int day, int number, std::string_view leftOut = {}) {
     static const test::CraftedTotal crafted;
     const std::string staging = folder_ / ("staging-" + name + "/");
     platform::CreateFolders(staging);
     for (const check::IndexTable& table : check::kIndexTables) {
+      if (table.url == leftOut) continue;
       const std::string url(table.url);
       const std::string& file = crafted.files.at(url);
       WriteFile(staging + url, file.substr(0, file.find("\r\n") + 2) +
-                                   test::CraftedTotal::Record(url, day, {{"Z_NR", std::to_string(number)}}) + "\r\n");
+                                   test::CraftedTotal::Record(url, day, {{"Z_NR", std::to_string(number)}, {"BON_NETTO", "0,00000"}}) +
+                                   "\r\n");
     }
     CreateTarArchive(staging, folder_ / ("inputs/" + name));
     return folder_ / ("inputs/" + name);
   }
 
-  // A status line as the recording view shows it: shortened to fit.
-  std::string Shown(const std::string& status) {
-    return "status: " + ShortenedStatus(status, kStatusWidth, [this](const std::string& text) {
-             return view_.TextWidth(ControlId::LabelStatus, text);
-           });
+  // An input cut short inside its first file: damaged.
+  std::string Damaged(const std::string& name) {
+    const std::string input = Input(name, kRecordA);
+    WriteFile(input, ReadFile(input).substr(0, 600));
+    return input;
   }
+
+  std::string Report() const { return output_ + ".pruefbericht.html"; }
 
   void PressBreakAtPump(int number) {
     view_.atPump = number;
@@ -128,7 +135,9 @@ TEST_F(FormWorkflowTest, StepsFollowConfirmedDialogsAndTheirButtonHasTheFocus) {
   EXPECT_EQ(view_.Transcript(),
             Transcript({"status: ", "enabled: LabelOpen ButtonOpen", "focus: ButtonOpen",  // created
                         "enabled: LabelSave ButtonSave", "focus: ButtonSave", "status: ",  // inputs chosen
-                        "enabled: LabelStart ButtonStart", "focus: ButtonStart"}));
+                        "save: Kassenab, asks before replacing",                              // cancelled
+                        "save: Kassenab, asks before replacing", "enabled: LabelStart ButtonStart",
+                        "focus: ButtonStart"}));
   ASSERT_EQ(view_.openRequests.size(), 2u);
   const OpenDialogSetup& open = view_.openRequests[1];
   EXPECT_EQ(open.title, "Wählen Sie die TGZ-Dateien aus, die zusammengeführt werden sollen");
@@ -143,43 +152,46 @@ TEST_F(FormWorkflowTest, StepsFollowConfirmedDialogsAndTheirButtonHasTheFocus) {
   EXPECT_EQ(save.proposedName, "Kassenab");
 }
 
-// The run's status stays after the check of its total file. These inputs'
-// closings have no row in cashpointclosing.csv: errors, so the box asks, and
-// on Ja the report is opened.
+// The run's status stays after the check of its total file. These inputs
+// hold businesscases.csv alone: closings, receipts and VAT rates are
+// missing, errors, so the box asks, and on Ja the report is opened.
 TEST_F(FormWorkflowTest, RunWritesTheTotalFileChecksItAndOffersTheReport) {
   ChooseFiles({Input("a.tar", kRecordA), Input("b.tar", kRecordB)});
   view_.answerYes = true;
   form_->Click(ControlId::ButtonStart);
 
   const std::string done = "status: Datei " + output_ + " erfolgreich erstellt.";
+  const std::string checked =
+      "Gesamtdatei „Gesamtdatei.tar“ erstellt; die Prüfung hat Probleme gefunden: 2 Fehler (siehe Prüfbericht).";
   EXPECT_EQ(view_.Transcript(),
             Transcript({"enabled: ButtonBreak", "focus: ButtonBreak", "progress: 14", "status: Bearbeite Datei a.tar",
                         "progress: 29", "status: Bearbeite Datei b.tar", "status: Erzeuge Gesamtdatei", done,
                         "enabled: LabelOpen ButtonOpen", "focus: ButtonOpen", "progress: 100",
                         "enabled: ButtonBreak", "focus: ButtonBreak", "status: Prüfe Gesamtdatei",
-                        Shown(form_->status()), "enabled: LabelOpen ButtonOpen",
+                        "status: " + checked, "status lines: 2", "enabled: LabelOpen ButtonOpen ButtonReport",
                         "focus: ButtonOpen",
-                        "ask: Die Prüfung hat 2 Fehler gefunden, die den Datenimport verhindern oder verfälschen "
-                        "können (siehe Befunde). Wenden Sie sich mit dem Prüfbericht an den Hersteller der Kasse.\n\n"
-                        "Ergebnis der Prüfung: 1 Fehler (2 Stellen) · 1 Warnung (15 Stellen) · 0 Hinweise.\n"
+                        "ask: Ergebnis der Prüfung: 1 Fehler (3 Stellen) · 1 Warnung (12 Stellen) · 1 Hinweis (4 Stellen).\n\n"
+                        "Die Gesamtdatei enthält keine Kassenabschlüsse (cashpointclosing.csv fehlt).\n\n"
+                        "Die Gesamtdatei enthält keine Steuersätze (vat.csv fehlt).\n\n"
+                        "Die Gesamtdatei enthält keine Belege (transactions.csv fehlt).\n\n"
                         "Möchten Sie den Prüfbericht öffnen?",
-                        "open: " + output_ + ".pruefbericht.html", "focus: ButtonOpen"}));
-  EXPECT_EQ(form_->status(), "Datei " + output_ + " erfolgreich erstellt. Prüfung: 2 Fehler (siehe Prüfbericht).");
+                        "open: " + Report(), "focus: ButtonOpen"}));
+  EXPECT_EQ(form_->status(), checked);
   EXPECT_NE(ReadFile(output_).find(kRecordA + "\r\n" + kRecordB + "\r\n"), std::string::npos);
   EXPECT_NE(ReadFile(output_ + ".pruefbericht.html").find("<html"), std::string::npos);
 }
 
 // Warnings say so in the status line; they bring no box.
 TEST_F(FormWorkflowTest, NoBoxWhenTheCheckFindsNoErrors) {
-  ChooseFiles({Input("a.tar", "", "liesmich.txt", "nicht Teil des Exports")});
+  ChooseFiles({DayExport("a.tar", 1, 1, "slaves.csv")});
   view_.answerYes = true;
   form_->Click(ControlId::ButtonStart);
 
   const Transcript& transcript = view_.Transcript();
   ASSERT_GE(transcript.size(), 3u);
-  EXPECT_EQ(Transcript(transcript.end() - 3, transcript.end()),
-            Transcript({Shown("Datei " + output_ + " erfolgreich erstellt. Prüfung: 16 Warnungen (siehe Prüfbericht)."),
-                        "enabled: LabelOpen ButtonOpen", "focus: ButtonOpen"}));
+  EXPECT_EQ(Transcript(transcript.end() - 4, transcript.end()),
+            Transcript({"status: Datei " + output_ + " erfolgreich erstellt. Prüfung: 1 Warnung (siehe Prüfbericht).",
+                        "status lines: 2", "enabled: LabelOpen ButtonOpen ButtonReport", "focus: ButtonOpen"}));
   EXPECT_TRUE(platform::FileExists(output_ + ".pruefbericht.html"));
 }
 
@@ -206,23 +218,23 @@ TEST_F(FormWorkflowTest, ClosingProblemsAreNamedInTheBoxAndCountedInTheStatus) {
        {{"1.tar", 1, 1}, {"2.tar", 2, 2}, {"4.tar", 4, 4}},
        "Es fehlt ein Kassenabschluss: Kasse K1, Z-Nr. 3 (zwischen den Abschlüssen vom 03.01.2026 und vom "
        "05.01.2026)" + addOne,
-       "Prüfung: 1 Kassenabschluss fehlt (siehe Prüfbericht)."},
+       "die Prüfung hat Probleme gefunden: 1 Kassenabschluss fehlt (siehe Prüfbericht)."},
       {"several missing",
        {{"1.tar", 1, 1}, {"5.tar", 5, 5}},
        "Es fehlen 3 Kassenabschlüsse: Kasse K1, Z-Nr. 2 bis 4 (zwischen den Abschlüssen vom 02.01.2026 und vom "
        "06.01.2026)" + addMore,
-       "Prüfung: 3 Kassenabschlüsse fehlen (siehe Prüfbericht)."},
+       "die Prüfung hat Probleme gefunden: 3 Kassenabschlüsse fehlen (siehe Prüfbericht)."},
       {"doubled",
        {{"A.tar", 1, 1}, {"A - Kopie.tar", 1, 1}},
        "Ein Kassenabschluss ist doppelt enthalten: Kasse K1, Z-Nr. 1 vom 02.01.2026 (in „A.tar“ und „A - "
        "Kopie.tar“). Entfernen Sie die doppelt ausgewählte Datei aus der Auswahl und erstellen Sie die "
        "Gesamtdatei neu.",
-       "Prüfung: 1 Kassenabschluss doppelt (siehe Prüfbericht)."},
+       "die Prüfung hat Probleme gefunden: 1 Kassenabschluss ist doppelt (siehe Prüfbericht)."},
       {"reused",
        {{"1.tar", 1, 1}, {"2.tar", 2, 2}, {"3.tar", 3, 2}},
        "Eine Z-Nr. ist mehrfach vergeben: Kasse K1, Z-Nr. 2 (Abschlüsse vom 03.01.2026 und vom 04.01.2026). "
        "Klären Sie mit dem Hersteller der Kasse, welcher Abschluss gilt; Kombiva übernimmt beide unverändert.",
-       "Prüfung: 1 Z-Nr. mehrfach vergeben (siehe Prüfbericht)."},
+       "die Prüfung hat Probleme gefunden: 1 Z-Nr. ist mehrfach vergeben (siehe Prüfbericht)."},
       {"more than five",
        {{"1.tar", 1, 1}, {"3.tar", 2, 3}, {"5.tar", 3, 5}, {"7.tar", 4, 7}, {"9.tar", 5, 9}, {"11.tar", 6, 11},
         {"13.tar", 7, 13}},
@@ -230,7 +242,7 @@ TEST_F(FormWorkflowTest, ClosingProblemsAreNamedInTheBoxAndCountedInTheStatus) {
            between + "3.01.2026 und vom 04.01.2026); Kasse K1, Z-Nr. 6" + between +
            "4.01.2026 und vom 05.01.2026); Kasse K1, Z-Nr. 8" + between + "5.01.2026 und vom 06.01.2026); Kasse K1, Z-Nr. 10" +
            between + "6.01.2026 und vom 07.01.2026) … und 1 weitere" + addMore,
-       "Prüfung: 6 Kassenabschlüsse fehlen (siehe Prüfbericht)."},
+       "die Prüfung hat Probleme gefunden: 6 Kassenabschlüsse fehlen (siehe Prüfbericht)."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -239,16 +251,19 @@ TEST_F(FormWorkflowTest, ClosingProblemsAreNamedInTheBoxAndCountedInTheStatus) {
     ChooseFiles(inputs);
     form_->Click(ControlId::ButtonStart);
 
-    EXPECT_EQ(form_->status(), "Datei " + output_ + " erfolgreich erstellt. " + c.outcome);
+    const bool clean = c.closings.empty();
+    EXPECT_EQ(form_->status(), (clean ? "Datei " + output_ + " erfolgreich erstellt. "
+                                      : std::string("Gesamtdatei „Gesamtdatei.tar“ erstellt; ")) +
+                                   c.outcome);
     const Transcript& transcript = view_.Transcript();
     ASSERT_GE(transcript.size(), 2u);
     const std::string& box = transcript.end()[-2];
-    if (c.closings.empty()) {
-      EXPECT_EQ(box, "enabled: LabelOpen ButtonOpen");
+    if (clean) {
+      EXPECT_EQ(box, "enabled: LabelOpen ButtonOpen ButtonReport");
       continue;
     }
-    EXPECT_TRUE(box.starts_with("ask: " + c.closings + "\n\nErgebnis der Prüfung: ")) << box;
-    EXPECT_TRUE(box.ends_with(".\nMöchten Sie den Prüfbericht öffnen?")) << box;
+    EXPECT_TRUE(box.starts_with("ask: Ergebnis der Prüfung: ")) << box;
+    EXPECT_TRUE(box.ends_with(".\n\n" + c.closings + "\n\nMöchten Sie den Prüfbericht öffnen?")) << box;
   }
 }
 
@@ -269,9 +284,9 @@ TEST_F(FormWorkflowTest, BreakDuringTheCheckStopsItAndLeavesNoReport) {
 
   const Transcript& transcript = view_.Transcript();
   ASSERT_GE(transcript.size(), 6u);
-  EXPECT_EQ(Transcript(transcript.end() - 6, transcript.end()),
+  EXPECT_EQ(Transcript(transcript.end() - 7, transcript.end()),
             Transcript({"enabled: ButtonBreak", "focus: ButtonBreak", "status: Prüfe Gesamtdatei",
-                        Shown("Datei " + output_ + " erfolgreich erstellt. Prüfung abgebrochen."),
+                        "status: Datei " + output_ + " erfolgreich erstellt. Prüfung abgebrochen.", "status lines: 2",
                         "enabled: LabelOpen ButtonOpen", "focus: ButtonOpen"}));
   EXPECT_EQ(form_->step(), JobStep::ChooseInputs);
   EXPECT_TRUE(platform::FileExists(output_));
@@ -297,31 +312,66 @@ TEST_F(FormWorkflowTest, BreakWhileTheTotalFileIsWrittenLeavesNone) {
   form_->Click(ControlId::ButtonStart);
 
   const Transcript& transcript = view_.Transcript();
-  ASSERT_GE(transcript.size(), 5u);
-  EXPECT_EQ(Transcript(transcript.end() - 5, transcript.end()),
+  ASSERT_GE(transcript.size(), 7u);
+  EXPECT_EQ(Transcript(transcript.end() - 7, transcript.end()),
             Transcript({"status: Erzeuge Gesamtdatei", "status: Abgebrochen nach 3725 Sekunden!",
-                        "enabled: LabelOpen ButtonOpen", "focus: ButtonOpen", "progress: 100"}));
+                        "enabled: LabelOpen ButtonOpen", "focus: ButtonOpen", "progress: 100",
+                        "status: Abgebrochen nach 3725 Sekunden! Die vorhandene Datei „Gesamtdatei.tar“ bleibt "
+                        "unverändert.",
+                        "status lines: 2"}));
   EXPECT_EQ(ReadFile(output_), "die ältere Gesamtdatei");
   const std::vector<platform::FolderEntry> left = platform::ListFolder(outputFolder);
   ASSERT_EQ(left.size(), 1u);
   EXPECT_EQ(left[0].name, "Gesamtdatei.tar");
 }
 
-// Ja, but no browser starts: the user is told, and can open the report by
-// its path.
-TEST_F(FormWorkflowTest, ReportThatCannotBeOpenedIsSaid) {
+// Ja, but no browser starts: the box says why, how to open the report
+// all the same, and offers its folder. A report that is gone says so, and
+// "Prüfbericht öffnen" is disabled then.
+TEST_F(FormWorkflowTest, ReportThatCannotBeOpenedSaysWhyAndTheWayOn) {
   ChooseFiles({Input("a.tar", kRecordA)});
   view_.answerYes = true;
-  view_.openSucceeds = false;
+  view_.openOutcome = OpenOutcome::NoProgram;
   form_->Click(ControlId::ButtonStart);
 
-  const std::string report = output_ + ".pruefbericht.html";
   const Transcript& transcript = view_.Transcript();
-  ASSERT_GE(transcript.size(), 4u);
-  EXPECT_TRUE(transcript.end()[-4].starts_with("ask: ")) << transcript.end()[-4];
-  EXPECT_EQ(Transcript(transcript.end() - 3, transcript.end()),
-            Transcript({"open: " + report, "error: Der Prüfbericht konnte nicht geöffnet werden: " + report,
-                        "focus: ButtonOpen"}));
+  ASSERT_GE(transcript.size(), 5u);
+  EXPECT_TRUE(transcript.end()[-5].starts_with("ask: ")) << transcript.end()[-5];
+  EXPECT_EQ(Transcript(transcript.end() - 4, transcript.end()),
+            Transcript({"open: " + Report(),
+                        "error: Der Prüfbericht konnte nicht geöffnet werden. Für HTML-Dateien ist kein Programm "
+                        "eingerichtet.\n\nÖffnen Sie die Datei mit Ihrem Browser:\n" + PathInBox(Report()),
+                        "folder of: " + Report(), "focus: ButtonOpen"}));
+
+  view_.Clear();
+  platform::RemoveFile(Report());
+  form_->Click(ControlId::ButtonReport);
+  EXPECT_EQ(view_.Transcript(),
+            Transcript({"error: Der Prüfbericht ist nicht mehr vorhanden:\n" + PathInBox(Report()) +
+                            "\n\nErstellen Sie die Gesamtdatei neu, dann schreibt Kombiva auch den Prüfbericht neu.",
+                        "enabled: LabelOpen ButtonOpen", "focus: ButtonOpen"}));
+}
+
+// After a clean run no box asks: "Prüfbericht öffnen" opens the report, as
+// long as it is there, and not during the next run.
+TEST_F(FormWorkflowTest, PruefberichtOeffnenOpensTheLastRunsReport) {
+  ChooseFiles({DayExport("1.tar", 1, 1), DayExport("2.tar", 2, 2)});
+  form_->Click(ControlId::ButtonStart);
+  EXPECT_EQ(form_->status(), "Datei " + output_ + " erfolgreich erstellt. Prüfung ohne Befund.");
+  EXPECT_TRUE(view_.IsEnabled(ControlId::ButtonReport));
+  view_.Clear();
+  form_->Click(ControlId::ButtonReport);
+  EXPECT_EQ(view_.Transcript(), Transcript({"open: " + Report(), "focus: ButtonOpen"}));
+
+  // The next job: enabled while it is prepared, not while it runs.
+  ChooseFiles({DayExport("3.tar", 3, 3)});
+  EXPECT_TRUE(view_.IsEnabled(ControlId::ButtonReport));
+  bool enabledDuringRun = true;
+  view_.atPump = 1;
+  view_.onPump = [&] { enabledDuringRun = view_.IsEnabled(ControlId::ButtonReport); };
+  form_->Click(ControlId::ButtonStart);
+  EXPECT_FALSE(enabledDuringRun);
+  EXPECT_TRUE(view_.IsEnabled(ControlId::ButtonReport));
 }
 
 // Enter pressed while the total file is written, and again while its report
@@ -360,15 +410,12 @@ TEST_F(FormWorkflowTest, CheckThatFailsLeavesTheTotalFile) {
   EXPECT_EQ(form_->status(), "Datei " + output_ + " erfolgreich erstellt. Prüfbericht nicht geschrieben.");
   const Transcript& transcript = view_.Transcript();
   ASSERT_GE(transcript.size(), 5u);
-  EXPECT_TRUE(transcript.end()[-5].ends_with(" erfolgreich erstellt. Prüfbericht nicht geschrieben."))
-      << transcript.end()[-5];  // the path shortened to fit
-  EXPECT_EQ(Transcript(transcript.end() - 4, transcript.end()),
+  EXPECT_EQ(Transcript(transcript.end() - 5, transcript.end()),
             Transcript({"enabled: LabelOpen ButtonOpen", "focus: ButtonOpen",
-                        "error: Kombiva darf in „" + WithoutSeparator(folder_.path()) +
+                        "error: Kombiva darf in „" + PathInBox(WithoutSeparator(folder_.path())) +
                             "“ nicht schreiben.\n\nDie Gesamtdatei wurde erstellt, aber ihr Prüfbericht konnte "
-                            "nicht geschrieben werden:\n" +
-                            report + ": a folder has this name",
-                        "focus: ButtonOpen"}));
+                            "nicht geschrieben werden.",
+                        "details: " + report + ": a folder has this name", "focus: ButtonOpen"}));
   EXPECT_TRUE(platform::FileExists(output_));
 }
 
@@ -407,9 +454,13 @@ TEST_F(FormWorkflowTest, AReportThatWouldReplaceAnInputOrIsALinkIsRefusedBeforeT
   form_->Click(ControlId::ButtonStart);
 
   EXPECT_EQ(view_.Transcript(),
-            Transcript({"enabled: LabelOpen ButtonOpen", "focus: ButtonOpen",
-                        "error: Die Verarbeitung ist fehlgeschlagen.\n\nThe report " + output_ +
-                            ".pruefbericht.html would replace " + input + ". Choose another name.",
+            Transcript({"status: Keine Gesamtdatei erstellt: Der Name „Gesamtdatei.tar.pruefbericht.html“ kann "
+                        "nicht verwendet werden. Wählen Sie einen anderen Namen für die Gesamtdatei.",
+                        "status lines: 2", "progress: 0", "enabled: LabelOpen ButtonOpen", "focus: ButtonOpen",
+                        "error: Der Name „Gesamtdatei.tar.pruefbericht.html“ kann nicht verwendet werden. Wählen "
+                        "Sie einen anderen Namen für die Gesamtdatei.",
+                        "details: The report " + output_ + ".pruefbericht.html would replace " + input +
+                            ". Choose another name.",
                         "focus: ButtonOpen"}));
   EXPECT_EQ(ReadFile(input), inputBytes);
   EXPECT_FALSE(platform::FileExists(output_));
@@ -460,55 +511,68 @@ TEST_F(FormWorkflowTest, ClosingDuringARunStopsItAndClosesAfterIt) {
   EXPECT_TRUE(form_->CloseRequested());
 }
 
-// The error box names the file; the form is back at step 1 for a new job.
-TEST_F(FormWorkflowTest, FailureIsShownAndTheFormReturnsToStep1) {
-  const std::string missing = folder_ / "inputs/weg.tar";
-  ChooseFiles({Input("a.tar", kRecordA), missing});
-  form_->Click(ControlId::ButtonStart);
-
-  EXPECT_EQ(view_.Transcript(), Transcript({"enabled: ButtonBreak", "focus: ButtonBreak",
-                                            "enabled: LabelOpen ButtonOpen", "focus: ButtonOpen",
-                                            "error: Die Datei „weg.tar“ kann nicht gelesen werden.\n\n"
-                                            "Could not open gzip compressed file " +
-                                                missing + ".",
-                                            "focus: ButtonOpen"}));
-  EXPECT_EQ(form_->step(), JobStep::ChooseInputs);
-  EXPECT_FALSE(platform::FileExists(output_));
-}
-
-// Each kind of failure a run can end with has its German headline above the
-// system's text.
-TEST_F(FormWorkflowTest, FailureBoxBeginsWithTheHeadlineOfItsKind) {
-  const std::string text = folder_ / "inputs/notiz.tgz";
-  WriteFile(text, std::string(2000, 'x'));
-  const std::string missingFolder = folder_ / "fehlt/";
-  struct Case {
-    std::vector<std::string> inputs;
-    std::string output;
-    std::string headline;
-    std::string message;
+// Damaged inputs end the merging; the inputs not read yet are read through
+// (the last was read first, for its certificate), and one box names every
+// one that fails, with what to do. No total file; the bar starts again.
+TEST_F(FormWorkflowTest, DamagedInputsAreNamedTogetherAndNoTotalFileIsWritten) {
+  const std::string isDamaged = "“ ist keine TGZ- oder TAR-Datei oder ist beschädigt.";
+  const std::string one = "Es wurde keine Gesamtdatei erstellt. Erstellen Sie den Export dieses Kassenabschlusses "
+                          "an der Kasse neu, oder lassen Sie die Datei weg, und erstellen Sie die Gesamtdatei dann neu.";
+  const std::string several = "Es wurde keine Gesamtdatei erstellt. Erstellen Sie den Export dieser "
+                              "Kassenabschlüsse an der Kasse neu, oder lassen Sie die Dateien weg, und erstellen "
+                              "Sie die Gesamtdatei dann neu.";
+  auto details = [this](std::vector<std::string> names) {
+    std::string text = "details:";
+    for (const std::string& name : names) {
+      text += (text == "details:" ? " " : "\n") + (folder_ / ("inputs/" + name)) + ": businesscases.csv: Stream read error";
+    }
+    return text;
   };
-  const Case cases[] = {
-      {{Input("a.tar", kRecordA), text},
-       output_,
-       "„notiz.tgz“ ist keine TGZ- oder TAR-Datei oder ist beschädigt.",
-       "Input " + text + " is not a TAR or TGZ archive."},
-      {{Input("a.tar", kRecordA)},
-       missingFolder + "Gesamtdatei.tar",
-       "Kombiva darf in „" + WithoutSeparator(missingFolder) + "“ nicht schreiben.",
-       "Unable to create file"},
+  const std::string missing = folder_ / "inputs/weg.tar";
+  struct Case {
+    std::string what;
+    std::vector<std::string> inputs;
+    Transcript transcript;
+  };
+  const std::vector<Case> cases = {
+      {"one damaged",
+       {Input("a.tar", kRecordA), Damaged("b.tar"), Input("c.tar", kRecordB)},
+       {"enabled: ButtonBreak", "focus: ButtonBreak", "progress: 12", "status: Bearbeite Datei a.tar",
+        "progress: 25", "status: Bearbeite Datei b.tar", "enabled: LabelOpen ButtonOpen", "focus: ButtonOpen",
+        "status: Keine Gesamtdatei erstellt: 1 Eingabedatei ist beschädigt.", "progress: 0",
+        "error: „b.tar" + isDamaged + "\n\n" + one, details({"b.tar"}), "focus: ButtonOpen"}},
+      {"three damaged, one unreadable",
+       {Damaged("d1.tar"), Input("a.tar", kRecordA), Damaged("d2.tar"), missing, Damaged("d3.tar"),
+        Input("c.tar", kRecordB)},
+       {"enabled: ButtonBreak", "focus: ButtonBreak", "progress: 9", "status: Bearbeite Datei d1.tar",
+        "progress: 18", "status: Prüfe Datei a.tar", "progress: 27", "status: Prüfe Datei d2.tar", "progress: 36",
+        "status: Prüfe Datei weg.tar", "progress: 45", "status: Prüfe Datei d3.tar", "enabled: LabelOpen ButtonOpen",
+        "focus: ButtonOpen",
+        "status: Keine Gesamtdatei erstellt: 3 Eingabedateien sind beschädigt und 1 kann nicht gelesen werden.",
+        "status lines: 2", "progress: 0",
+        "error: „d1.tar" + isDamaged + "\n„d2.tar" + isDamaged + "\nDie Datei „weg.tar“ kann nicht gelesen werden.\n„d3.tar" +
+            isDamaged + "\n\n" + several,
+        "details: " + (folder_ / "inputs/d1.tar") + ": businesscases.csv: Stream read error\n" +
+            (folder_ / "inputs/d2.tar") + ": businesscases.csv: Stream read error\nCould not open gzip compressed file " +
+            missing + ".\n" + (folder_ / "inputs/d3.tar") + ": businesscases.csv: Stream read error",
+        "focus: ButtonOpen"}},
+      // The last one fails first, when its certificate is taken: the others
+      // are read through before the run gives up.
+      {"damaged last",
+       {Input("a.tar", kRecordA), Damaged("b.tar"), Damaged("z.tar")},
+       {"enabled: ButtonBreak", "focus: ButtonBreak", "progress: 12", "status: Prüfe Datei a.tar", "progress: 25",
+        "status: Prüfe Datei b.tar", "enabled: LabelOpen ButtonOpen", "focus: ButtonOpen",
+        "status: Keine Gesamtdatei erstellt: 2 Eingabedateien sind beschädigt.", "progress: 0",
+        "error: „b.tar" + isDamaged + "\n„z.tar" + isDamaged + "\n\n" + several, details({"b.tar", "z.tar"}),
+        "focus: ButtonOpen"}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.headline);
-    output_ = c.output;
+    SCOPED_TRACE(c.what);
     ChooseFiles(c.inputs);
     form_->Click(ControlId::ButtonStart);
-
-    const Transcript& transcript = view_.Transcript();
-    ASSERT_GE(transcript.size(), 2u);
-    EXPECT_TRUE(transcript.end()[-2].starts_with("error: " + c.headline + "\n\n" + c.message)) << transcript.end()[-2];
-    EXPECT_EQ(transcript.back(), "focus: ButtonOpen");
+    EXPECT_EQ(view_.Transcript(), c.transcript);
     EXPECT_EQ(form_->step(), JobStep::ChooseInputs);
+    EXPECT_FALSE(platform::FileExists(output_));
   }
 }
 
@@ -522,13 +586,13 @@ TEST_F(FormWorkflowTest, FullDiskIsSaidInTheHeadline) {
   }
   const Transcript& transcript = view_.Transcript();
   ASSERT_GE(transcript.size(), 2u);
-  const std::string& box = transcript.end()[-2];
-  EXPECT_TRUE(box.starts_with("error: Auf dem Datenträger ist nicht genug Platz frei.\n\n")) << box;
-  EXPECT_NE(box.find("lines.csv"), std::string::npos) << box;
+  EXPECT_EQ(transcript.end()[-3], "error: Auf dem Datenträger ist nicht genug Platz frei.");
+  EXPECT_NE(transcript.end()[-2].find("lines.csv"), std::string::npos) << transcript.end()[-2];
 }
 
 // Under settings with a decimal point the register's "11,90" can't be read;
-// the error box says which separators the window uses.
+// the error box says which separators the line seems to use, and which the
+// window uses.
 TEST_F(FormWorkflowTest, InvalidAmountNamesTheSeparatorsInUse) {
   form_ = MakeForm('.', ',');
   const std::string input = Input("a.tar", kRecordA, "transactions_vat.csv",
@@ -541,11 +605,18 @@ TEST_F(FormWorkflowTest, InvalidAmountNamesTheSeparatorsInUse) {
       view_.Transcript(),
       Transcript({"enabled: ButtonBreak", "focus: ButtonBreak", "progress: 17", "status: Bearbeite Datei a.tar",
                   "enabled: LabelOpen ButtonOpen", "focus: ButtonOpen",
-                  "error: Ein Betrag in „transactions_vat.csv“ (Zeile 2) aus „a.tar“ ist keine Zahl.\n\n" + input +
-                      ": transactions_vat.csv, line 2: \"11,90\" is an invalid float\n"
-                      "Kombiva liest Beträge nach den Regionaleinstellungen mit dem Dezimaltrennzeichen „.“ und "
-                      "mit dem Tausendertrennzeichen „,“; die Beträge des Exports müssen dieselben Trennzeichen "
-                      "verwenden.",
+                  "status: Keine Gesamtdatei erstellt: „transactions_vat.csv“ (Zeile 2) aus „a.tar“ verwendet "
+                  "andere Trennzeichen, als Kombiva liest.",
+                  "status lines: 2", "progress: 0",
+                  "error: „transactions_vat.csv“ (Zeile 2) aus „a.tar“ verwendet andere Trennzeichen, als "
+                  "Kombiva liest.\n"
+                  "Die Zeile scheint das Dezimaltrennzeichen „,“ zu verwenden; Kombiva liest Felder, die wie in "
+                  "der index.xml durch „;“ getrennt sind, und Beträge nach den Regionaleinstellungen mit dem "
+                  "Dezimaltrennzeichen „.“ und mit dem Tausendertrennzeichen „,“.",
+                  "details: " + input +
+                      ": transactions_vat.csv, line 2: \"11,90\" is an invalid float (the line seems to use the "
+                      "decimal separator \",\"; Kombiva reads fields divided by \";\", the decimal separator \".\" "
+                      "and the thousands separator \",\")",
                   "focus: ButtonOpen"}));
 }
 
@@ -564,10 +635,10 @@ TEST_F(FormWorkflowTest, JobThatCannotBePreparedReturnsToStep1) {
   EXPECT_EQ(secondView.Transcript(),
             Transcript({"enabled: LabelSave ButtonSave", "focus: ButtonSave",
                         "status: ", "enabled: LabelOpen ButtonOpen", "focus: ButtonOpen",
-                        "error: Der Arbeitsordner „" + WithoutSeparator(folder_.path()) +
-                            "“ enthält fremde Dateien oder wird gerade benutzt.\n\n"
-                            "Another Kombiva job is using the working folders in " +
-                            folder_.path() + ". Wait until it has ended, then choose the files again.",
+                        "error: Eine andere Kombiva-Verarbeitung nutzt gerade dieselben Arbeitsordner. Warten Sie, "
+                        "bis sie beendet ist, und wählen Sie die Dateien dann erneut aus.",
+                        "details: Another Kombiva job is using the working folders in " + folder_.path() +
+                            ". Wait until it has ended, then choose the files again.",
                         "focus: ButtonOpen"}));
   EXPECT_EQ(form_->step(), JobStep::NameOutput);
 }

@@ -6,7 +6,7 @@ namespace {
 
 constexpr ControlId kStepControls[] = {ControlId::LabelOpen,  ControlId::ButtonOpen,  ControlId::LabelSave,
                                        ControlId::ButtonSave, ControlId::LabelStart, ControlId::ButtonStart,
-                                       ControlId::ButtonBreak};
+                                       ControlId::ButtonBreak, ControlId::ButtonReport};
 
 std::string NameOf(ControlId control) { return std::string(LayoutOf(control).name); }
 
@@ -39,9 +39,12 @@ void RecordingView::RecordEnabledIfChanged() {
 }
 
 void RecordingView::SetText(ControlId control, const std::string& text) {
-  Record(control == ControlId::LabelStatus ? "status: " + text : "text " + NameOf(control) + ": " + text);
+  const std::string& status = model ? model->status() : text;
+  Record(control == ControlId::LabelStatus ? "status: " + status : "text " + NameOf(control) + ": " + text);
   if (control == ControlId::LabelStatus && onStatus) onStatus(text);
 }
+
+void RecordingView::SetStatusLines(int lines) { Record("status lines: " + std::to_string(lines)); }
 
 void RecordingView::SetEnabled(ControlId control, bool enabled) {
   if (enabled_[static_cast<size_t>(control)] == enabled) return;
@@ -69,19 +72,24 @@ std::vector<std::string> RecordingView::ChooseInputs(const OpenDialogSetup& setu
 
 std::string RecordingView::ChooseOutput(const SaveDialogSetup& setup) {
   saveRequests.push_back(setup);
+  Record("save: " + setup.proposedName + (setup.askBeforeReplacing ? ", asks before replacing" : ""));
   return outputToChoose;
 }
 
-void RecordingView::ShowError(const std::string& message) { Record("error: " + message); }
+void RecordingView::ShowError(const ErrorBox& box) {
+  Record("error: " + box.text);
+  if (!box.details.empty()) Record("details: " + box.details);
+  if (!box.folderOf.empty()) Record("folder of: " + box.folderOf);
+}
 
 bool RecordingView::AskYesNo(const std::string& question) {
   Record("ask: " + question);
   return answerYes;
 }
 
-bool RecordingView::OpenWithSystem(const std::string& path) {
+OpenOutcome RecordingView::OpenWithSystem(const std::string& path) {
   Record("open: " + path);
-  return openSucceeds;
+  return openOutcome;
 }
 
 void RecordingView::Close() { Record("close"); }

@@ -54,7 +54,7 @@ std::vector<Case> Cases() {
       {"missing", [](CraftedTotal& total, check::Provenance&, check::Findings&) { total.AppendClosingAgain(4); },
        "1 Fehler (1 Stelle) · 0 Warnungen · 0 Hinweise",
        {{"missing", "3", std::string("Kasse K1, Z-Nr. 3") + kDays13}},
-       "missing ", "Prüfung: 1 Kassenabschluss fehlt (siehe Prüfbericht)."},
+       "missing ", "die Prüfung hat Probleme gefunden: 1 Kassenabschluss fehlt (siehe Prüfbericht)."},
       {"several missing",
        [](CraftedTotal& total, check::Provenance&, check::Findings&) {
          total.AppendClosingAgain(4);
@@ -63,7 +63,7 @@ std::vector<Case> Cases() {
        "1 Fehler (2 Stellen) · 0 Warnungen · 0 Hinweise",
        {{"missing", "3", std::string("Kasse K1, Z-Nr. 3") + kDays13},
         {"missing", "5", "Kasse K1, Z-Nr. 5 bis 6 (zwischen den Abschlüssen vom 05.01.2026 und vom 08.01.2026)"}},
-       "missing missing ", "Prüfung: 3 Kassenabschlüsse fehlen (siehe Prüfbericht)."},
+       "missing missing ", "die Prüfung hat Probleme gefunden: 3 Kassenabschlüsse fehlen (siehe Prüfbericht)."},
       {"doubled",
        [&](CraftedTotal& total, check::Provenance& provenance, check::Findings&) {
          total.AppendClosingAgain(1);
@@ -71,14 +71,14 @@ std::vector<Case> Cases() {
        },
        "1 Fehler (1 Stelle) · 0 Warnungen · 0 Hinweise",
        {{"doubled", "1", "Kasse K1, Z-Nr. 1 vom 02.01.2026 (in „a.tgz“ und „a - Kopie.tgz“)"}},
-       "doubled ", "Prüfung: 1 Kassenabschluss doppelt (siehe Prüfbericht)."},
+       "doubled ", "die Prüfung hat Probleme gefunden: 1 Kassenabschluss ist doppelt (siehe Prüfbericht)."},
       {"reused",
        [](CraftedTotal& total, check::Provenance&, check::Findings&) {
          total.AppendClosingAgain(2, {{"Z_ERSTELLUNG", "\"2026-01-04T18:00:00\""}, {"Z_BUCHUNGSTAG", "\"2026-01-04\""}});
        },
        "1 Fehler (1 Stelle) · 0 Warnungen · 0 Hinweise",
        {{"reused", "2", "Kasse K1, Z-Nr. 2 (Abschlüsse vom 03.01.2026 und vom 04.01.2026)"}},
-       "reused reused ", "Prüfung: 1 Z-Nr. mehrfach vergeben (siehe Prüfbericht)."},
+       "reused reused ", "die Prüfung hat Probleme gefunden: 1 Z-Nr. ist mehrfach vergeben (siehe Prüfbericht)."},
       // An input chosen twice puts its closing in twice: an error of its
       // own, told by that closing; a file replaced in an input and a file
       // left out weigh as the rule table says.
@@ -92,12 +92,12 @@ std::vector<Case> Cases() {
        },
        "2 Fehler (2 Stellen) · 1 Warnung (1 Stelle) · 1 Hinweis (1 Stelle)",
        {{"doubled", "1", "Kasse K1, Z-Nr. 1 vom 02.01.2026 (in „a.tgz“ und „a.tgz“)"}},
-       "doubled ", "Prüfung: 1 Kassenabschluss doppelt (siehe Prüfbericht)."},
+       "doubled ", "die Prüfung hat Probleme gefunden: 1 Kassenabschluss ist doppelt (siehe Prüfbericht)."},
       {"errors only",
        [](CraftedTotal& total, check::Provenance&, check::Findings&) {
          total.Append("lines.csv", CraftedTotal::Record("lines.csv", 2) + ";");
        },
-       "1 Fehler (1 Stelle) · 0 Warnungen · 0 Hinweise", {}, "", "Prüfung: 1 Fehler (siehe Prüfbericht)."},
+       "1 Fehler (1 Stelle) · 0 Warnungen · 0 Hinweise", {}, "", "die Prüfung hat Probleme gefunden: 1 Fehler (siehe Prüfbericht)."},
   };
 }
 
@@ -178,9 +178,9 @@ TEST(VerdictEverywhereTest, ReportWindowCommandLineAndJsonSayTheSame) {
 
     // The window
     const std::string question = ReportQuestion(verdict);
-    EXPECT_EQ(StatusWithCheck("Datei G.tar erfolgreich erstellt.", verdict),
-              "Datei G.tar erfolgreich erstellt. " + c.status);
-    EXPECT_NE(question.find("Ergebnis der Prüfung: " + c.counts + ".\n"), std::string::npos) << question;
+    EXPECT_EQ(StatusWithCheck("Datei /p/G.tar erfolgreich erstellt.", "/p/G.tar", verdict),
+              (problems ? "Gesamtdatei „G.tar“ erstellt; " : "Datei /p/G.tar erfolgreich erstellt. ") + c.status);
+    EXPECT_TRUE(question.starts_with("Ergebnis der Prüfung: " + c.counts + ".\n")) << question;
 
     // kombiva-cli, after a merge and by its check command
     const std::string merged = cli::MergeCheckSummary({verdict, "G.tar.pruefbericht.html"});

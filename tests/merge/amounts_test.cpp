@@ -15,13 +15,15 @@ constexpr NumberFormat kPoint{'.', ','};
 constexpr NumberFormat kComma{',', '.'};
 
 std::string Corrected(std::string line, NumberFormat format = kPoint) {
-  CorrectAmounts(line, format);
+  CorrectionLog log;
+  CorrectAmounts(line, format, log, 2);
   return line;
 }
 
 std::string ConversionMessage(std::string line, NumberFormat format = kPoint) {
+  CorrectionLog log;
   try {
-    CorrectAmounts(line, format);
+    CorrectAmounts(line, format, log, 2);
   } catch (const ConversionError& error) {
     return error.what();
   }
@@ -113,7 +115,81 @@ TEST(AmountCorrectionTest, RewritesGrossNetAndVatWithTwoDecimals) {
 
 TEST(AmountCorrectionTest, DecimalCommaReadsAndWritesCommas) {
   EXPECT_EQ(Corrected("K1;D;1;7;1;12,34;0;1,97", kComma), "K1;D;1;7;1;12,34;10,37;1,97");
-  EXPECT_EQ(ConversionMessage("K1;D;1;7;1;12.34;0;1,97", kComma), "\"12.34\" is an invalid float");
+}
+
+// A record is counted where its amounts change, with the largest change;
+// a net amount more than half a cent from gross minus VAT, or no number,
+// is counted on its own: it didn't fit them.
+TEST(AmountCorrectionTest, CountsRewrittenRecordsAndNetAmountsThatDidntFit) {
+  const struct {
+    const char* amounts;
+    bool rewritten;
+    double largestCents;
+    const char* netDiffers;  // the net amount written, where it is counted
+  } cases[] = {
+      {"10.00;8.40;1.60", false, 0, nullptr},
+      {"11.9000;10.0000;1.9000", true, 0, nullptr},
+      {"6.38655;5.36685;1.0197", true, 0.345, nullptr},   // five decimals, as the index allows
+      {"0.125;0.105;0.02", true, 0.5, nullptr},           // half a cent is rounding
+      {"6.65;6.21;0.4350", true, 1, nullptr},             // half a cent off, rounded the other way
+      {"6.65;6.20;0.4350", true, 2, "6.22"},
+      {"10;8.41;1.6", true, 1, "8.40"},
+      {"10;not read;1.6", true, 0, "8.40"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.amounts);
+    CorrectionLog log;
+    log.StartFile("transactions_vat.csv");
+    std::string line = std::string("K1;D;1;7;1;") + c.amounts + ";x";
+    CorrectAmounts(line, kPoint, log, 5);
+    const CorrectionTally& rewritten = log.Of(CorrectionKind::AmountsRewritten);
+    ASSERT_EQ(rewritten.count, c.rewritten ? 1 : 0);
+    if (!c.rewritten) continue;
+    EXPECT_NEAR(rewritten.largestChangeCents, c.largestCents, 1e-6);
+    const CorrectionPlace& place = rewritten.places.at(0);
+    EXPECT_EQ(place.file, "transactions_vat.csv");
+    EXPECT_EQ(place.line, 5);
+    EXPECT_EQ(place.before, c.amounts);
+    EXPECT_EQ("K1;D;1;7;1;" + place.after + ";x", line);
+    const CorrectionTally& net = log.Of(CorrectionKind::NetAmountDiffers);
+    ASSERT_EQ(net.count, c.netDiffers ? 1 : 0);
+    if (c.netDiffers) {
+      EXPECT_EQ(net.places.at(0).after, c.netDiffers);
+    }
+  }
+}
+
+// Where the line's separators seem the cause, the failure says which it
+// seems to use, behind the text of an amount that is no number.
+TEST(AmountCorrectionTest, SeparatorsThatDontFitAreAFailureOfTheirOwn) {
+  const char* inUse = "; Kombiva reads fields divided by \";\", the decimal separator \",\" and the thousands separator \".\")";
+  const struct {
+    const char* line;
+    std::string message;
+  } cases[] = {
+      {"K1|D|1|7|1|6.38655|5.36685|1.0197",
+       "\"\" is an invalid float (the line seems to use the field separator \"|\" and the decimal separator \".\"" +
+           std::string(inUse)},
+      {"\"K1\"\t\"D\"\t1\t7\t1\t10,5\t8,4\t2,1",
+       "\"\" is an invalid float (the line seems to use the field separator TAB and the decimal separator \",\"" +
+           std::string(inUse)},
+      {"K1;D;1;7;1;12.34;0;1,97",
+       "\"12.34\" is an invalid float (the line seems to use the decimal separator \".\"" + std::string(inUse)},
+      {"K1;D;1;7;1;1.234,56;0;1,97",
+       "\"1.234,56\" is an invalid float (the line seems to use the decimal separator \",\" and the thousands "
+       "separator \".\"" + std::string(inUse)},
+  };
+  for (const auto& c : cases) {
+    CorrectionLog log;
+    std::string line = c.line;
+    try {
+      CorrectAmounts(line, kComma, log, 2);
+      ADD_FAILURE() << "no failure: " << c.line;
+    } catch (const UnexpectedSeparators& failure) {
+      EXPECT_EQ(failure.what(), c.message);
+      EXPECT_EQ(failure.kind(), FailureKind::SeparatorsDiffer);
+    }
+  }
 }
 
 TEST(AmountCorrectionTest, AnAmountThatIsNoNumberIsNamedInTheError) {

@@ -26,7 +26,7 @@ class CertificateTest : public ::testing::Test {
   MergeContext context;
 };
 
-TEST_F(CertificateTest, TakesTheLastRecordBehindItsNinthSemicolon) {
+TEST_F(CertificateTest, TakesTheLastRecordBehindItsNinthSemicolonAndItsSerial) {
   struct Case {
     const char* name;
     std::string tse;
@@ -41,9 +41,11 @@ TEST_F(CertificateTest, TakesTheLastRecordBehindItsNinthSemicolon) {
       {"header only", kHeader, ""},
       {"empty file", "", ""},
       {"an empty last line is the last record", kHeader + kFront + "\"C\";\"\"\r\n\r\n", ""},
-      {"no record-end mark: everything to the end is joined",
-       kHeader + kFront + "\"A\";\"x\"\r\n" + kFront + "\"B\";\"\"\r\n",
-       "\"A\";\"x\"" + kFront + "\"B\";\"\""},
+      // Records of other writers end where the next begins (see tse_record_end.h).
+      {"no record-end mark, but complete", kHeader + kFront + "\"A\";\"x\"\r\n" + kFront + "\"B\";\"\"\r\n",
+       "\"B\";\"\""},
+      {"no record-end mark and a line break outside quotes",
+       kHeader + kFront + "\"A\";\"x\"\r\nmore\r\n" + kFront + "\"B\";\"x\"\r\n", "\"B\";\"x\""},
       {"last record without the mark",
        kHeader + kFront + "\"A\";\"\"\r\n" + kFront + "\"B\r\nC\r\n", "\"BC"},
       {"every semicolon counts, quoted ones too",
@@ -56,6 +58,8 @@ TEST_F(CertificateTest, TakesTheLastRecordBehindItsNinthSemicolon) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(ValueFor(c.tse), c.value);
   }
+  ValueFor(kHeader + kFront + "\"A\";\"\"\r\nK1;D;2;2;\"T2\";\"e\";\"u\";\"U\";\"K\";\"B\";\"\"\r\n");
+  EXPECT_EQ(context.TSE_SERIAL_new, "T2");
 }
 
 // The certificate is joined like any record, and so is held whole.

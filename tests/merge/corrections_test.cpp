@@ -29,26 +29,33 @@ TEST(RenamingsTest, ReplaceEveryOccurrenceInAnyLetterCase) {
   }
 }
 
+// A line corrected as the first of its file, with nothing behind it.
+std::string Corrected(std::string line, RecordCorrection correction, MergeContext& context) {
+  LineFile nothingBehind;
+  nothingBehind.OpenRead("file.csv", "");
+  FileCorrections corrections(correction, "file.csv", nothingBehind, context);
+  corrections.Correct(line);
+  return line;
+}
+
 TEST(RecordCorrectionTest, ChosenByResultFileNameAndNeverForHeaderLines) {
   EXPECT_EQ(RecordCorrectionFor("transactions_vat.csv"), RecordCorrection::Amounts);
   EXPECT_EQ(RecordCorrectionFor("tse.csv"), RecordCorrection::TseRecord);
   EXPECT_EQ(RecordCorrectionFor("TSE.csv"), RecordCorrection::None);
   EXPECT_EQ(RecordCorrectionFor("lines.csv"), RecordCorrection::None);
 
-  LineFile unused;  // no line of these is joined
   MergeContext context;
   context.numberFormat = {'.', ','};
   context.TSE_ZERTIFIKAT_new = "\"NEW\";\"\"";
   std::string vatHeader = "Z_KASSE_ID;A;B;C;D;BON_BRUTTO;BON_NETTO;BON_UST";
-  std::string line = vatHeader;
-  CorrectLine(line, RecordCorrection::Amounts, unused, context);
-  EXPECT_EQ(line, vatHeader);
-  line = "Z_KASSE_ID;TSE_SERIAL_TSE_SIG_ALGO;TSE_PUBLIC_KEY";
-  CorrectLine(line, RecordCorrection::TseRecord, unused, context);
-  EXPECT_EQ(line, "Z_KASSE_ID;TSE_SERIAL;TSE_SIG_ALGO;TSE_PUBLIC_KEY");
-  line = "K1;D;1;7;1;10;x;1.6";
-  CorrectLine(line, RecordCorrection::None, unused, context);
-  EXPECT_EQ(line, "K1;D;1;7;1;10;x;1.6");
+  EXPECT_EQ(Corrected(vatHeader, RecordCorrection::Amounts, context), vatHeader);
+  EXPECT_EQ(Corrected("Z_KASSE_ID;TSE_SERIAL_TSE_SIG_ALGO;TSE_PUBLIC_KEY", RecordCorrection::TseRecord, context),
+            "Z_KASSE_ID;TSE_SERIAL;TSE_SIG_ALGO;TSE_PUBLIC_KEY");
+  EXPECT_EQ(Corrected("K1;D;1;7;1;10;x;1.6", RecordCorrection::None, context), "K1;D;1;7;1;10;x;1.6");
+  // Only the renaming is counted, at the file it stands in.
+  EXPECT_EQ(context.corrections.Of(CorrectionKind::ColumnRenamed).count, 1);
+  EXPECT_EQ(context.corrections.Of(CorrectionKind::ColumnRenamed).places.at(0).before, "TSE_SERIAL_TSE_SIG_ALGO");
+  EXPECT_EQ(context.corrections.Of(CorrectionKind::AmountsRewritten).count, 0);
 }
 
 // Fields 1 to 8 of a tse.csv record, up to the public key.
@@ -57,7 +64,7 @@ constexpr const char* kKey = "\"QUJD\"";  // length a multiple of four
 
 std::string Record(const std::string& certificateAndRest) { return kFront + std::string(kKey) + ";" + certificateAndRest; }
 
-TEST(TseRecordTest, CertificateIsCarriedOverWhereTheRecordHoldsABeginningOfIt) {
+TEST(TseRecordTest, CertificateIsCarriedOverWhereTheRecordOfTheSameTseHoldsABeginningOfIt) {
   const std::string newCertificate = "\"MIIBCERT\";\"\"";
   const std::pair<std::string, std::string> cases[] = {
       {Record("\"\";\"\""), Record(newCertificate)},                  // empty quoted
@@ -69,15 +76,20 @@ TEST(TseRecordTest, CertificateIsCarriedOverWhereTheRecordHoldsABeginningOfIt) {
       {Record("\"MIIBCERTX\";\"\""), Record("\"MIIBCERTX\";\"\"")},   // longer than the new one
       {"K1;D;1;1;\"S\";\"e\";\"u\";\"U\"", "K1;D;1;1;\"S\";\"e\";\"u\";\"U\""},  // no field 10
       {"", ""},
+      // Another TSE keeps its own, however empty; quotes make no difference.
+      {"K1;D;1;2;\"T\";\"e\";\"u\";\"U\";\"QUJD\";\"\";\"\"", "K1;D;1;2;\"T\";\"e\";\"u\";\"U\";\"QUJD\";\"\";\"\""},
+      {"K1;D;1;1;S;\"e\";\"u\";\"U\";\"QUJD\";\"\";\"\"", "K1;D;1;1;S;\"e\";\"u\";\"U\";\"QUJD\";" + newCertificate},
   };
   for (const auto& [record, expected] : cases) {
     std::string text = record;
-    CarryOverCertificate(text, newCertificate);
+    bool changed = CarryOverCertificate(text, newCertificate, "S");
     EXPECT_EQ(text, expected) << record;
+    EXPECT_EQ(changed, text != record) << record;
   }
   std::string empty = Record("\"\";\"\"");
-  CarryOverCertificate(empty, "");
+  EXPECT_FALSE(CarryOverCertificate(empty, "", "S"));
   EXPECT_EQ(empty, Record("\"\";\"\""));
+  EXPECT_EQ(SerialOf("K1;\"a;b\";1;1;\"S\"\"1\";x"), "S\"1");
 }
 
 TEST(TseRecordTest, PublicKeyGetsItsPaddingInsideTheQuotes) {
@@ -85,8 +97,9 @@ TEST(TseRecordTest, PublicKeyGetsItsPaddingInsideTheQuotes) {
   for (auto [length, padding] : cases) {
     std::string key(length, 'k');
     std::string record = std::string(kFront) + "\"" + key + "\";\"C\";\"\"";
-    PadPublicKey(record);
+    KeyPadding padded = PadPublicKey(record);
     EXPECT_EQ(record, std::string(kFront) + "\"" + key + padding + "\";\"C\";\"\"") << length;
+    EXPECT_EQ(padded.key, *padding ? key : "") << length;
   }
   const std::pair<std::string, std::string> others[] = {
       {std::string(kFront) + "ABCDE;x", std::string(kFront) + "ABCDE===;x"},  // unquoted
@@ -105,7 +118,9 @@ TEST(TseRecordTest, OpeningBoundaryIsRemovedSoARecordKeepsItsOwnCertificate) {
   const std::string begin = "-----BEGIN CERTIFICATE-----";
   const std::string end = "-----END CERTIFICATE-----";
   const std::string newCertificate = "\"" + begin + "MIIB" + end + "\";\"\"";
-  LineFile unused;  // every record here ends on its first line
+  MergeContext context;
+  context.TSE_ZERTIFIKAT_new = newCertificate;
+  context.TSE_SERIAL_new = "S";
   const std::pair<std::string, std::string> cases[] = {
       // The same certificate, but no longer a beginning of the new one.
       {Record("\"" + begin + "MIIB" + end + "\";\"\""), Record("\"MIIB" + end + "\";\"\"")},
@@ -113,11 +128,10 @@ TEST(TseRecordTest, OpeningBoundaryIsRemovedSoARecordKeepsItsOwnCertificate) {
       {Record("\"------BEGIN CERTIFICATE-----MIIB\";\"\""), Record("\"-MIIB\";\"\"")},
       {Record("\"\";\"\""), Record(newCertificate)},
   };
-  for (const auto& [line, expected] : cases) {
-    std::string text = line;
-    CorrectTseRecord(text, unused, newCertificate);
-    EXPECT_EQ(text, expected) << line;
-  }
+  for (const auto& [line, expected] : cases) EXPECT_EQ(Corrected(line, RecordCorrection::TseRecord, context), expected) << line;
+  // Where the record keeps its certificate, the boundary's removal is a correction of its own.
+  EXPECT_EQ(context.corrections.Of(CorrectionKind::OpeningBoundaryRemoved).count, 3);
+  EXPECT_EQ(context.corrections.Of(CorrectionKind::CertificateCarriedOver).count, 1);
 }
 
 }  // namespace

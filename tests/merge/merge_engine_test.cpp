@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/line_limit.h"
+#include "merge/certificate.h"
 #include "merge/errors.h"
 #include "merge/merge_engine.h"
 #include "merge/result_files.h"
@@ -226,6 +227,7 @@ TEST_F(MergeTest, TseRecordsAreJoinedIntoOneLineEach) {
 
 TEST_F(MergeTest, TseRecordsReceiveTheLastCertificateAndPadding) {
   context.TSE_ZERTIFIKAT_new = "\"MIIBQUJD\";\"\"";
+  context.TSE_SERIAL_new = "S";
   std::string key87 = std::string(87, 'k');
   std::string front = "K1;D;1;1;\"S\";\"ecdsa\";\"utcTime\";\"UTF-8\";\"" + key87 + "\";";
   MergeInput({{"tse.csv", kTseHeader + "\r\n" + front + "\"\";\"\"\r\n" + front + "\"MI\r\nIB\";\"\"\r\n" +
@@ -233,6 +235,77 @@ TEST_F(MergeTest, TseRecordsReceiveTheLastCertificateAndPadding) {
   std::string padded = "K1;D;1;1;\"S\";\"ecdsa\";\"utcTime\";\"UTF-8\";\"" + key87 + "=\";";
   EXPECT_EQ(Result("tse.csv"), kFixedTseHeader + "\r\n" + padded + "\"MIIBQUJD\";\"\"\r\n" + padded +
                                    "\"MIIBQUJD\";\"\"\r\n" + padded + "\"OTHER\";\"\"\r\n");
+}
+
+// A record of tse.csv written by another program: register K1, Z-Nr.
+// `z`, the TSE `serial`, a padded key, then fields 10 on.
+std::string Written(int z, const std::string& serial, const std::string& rest) {
+  return "\"K1\";\"2026-01-0" + std::to_string(z) + "T22:00:00\";" + std::to_string(z) + ";1;\"" + serial +
+         "\";\"ecdsa-plain-SHA256\";\"unixTime\";\"UTF-8\";\"QUJDRA==\";" + rest;
+}
+
+// Each input's tse.csv as the run merges it: the certificate taken from it
+// first, as from the last input. Records come out one line each, field for
+// field as they went in. The register's shapes come out as they always
+// have, but for two that glued the following records on: the end mark
+// split over two lines, and a PEM begin boundary behind a record's end.
+TEST_F(MergeTest, TseRecordsOfEveryShapeComeOutOneLineEach) {
+  const std::string begin = "-----BEGIN CERTIFICATE-----", end = "-----END CERTIFICATE-----";
+  const std::string header = kFixedTseHeader + "\r\n";
+  const std::string header13 = kFixedTseHeader + ";TSE_ZERTIFIKAT_III;TSE_ZERTIFIKAT_IV\r\n";
+  const std::string a1 = Written(1, "SER-A", "\"CERT-A\";\"II-A\""), b1 = Written(1, "SER-B", "\"CERT-B\";\"II-B\"");
+  const std::string day1 = Written(1, "S", "\"CERT\";\"II\""), day2 = Written(2, "S", "\"CERT\";\"II\""),
+                    day3 = Written(3, "S", "\"CERT\";\"II\"");
+  const struct {
+    const char* shape;
+    std::string tse;
+    std::string expected;  // behind the header line
+    std::vector<int64_t> unended;  // lines where a record begins that doesn't end
+  } cases[] = {
+      {"two TSEs in one closing", header + a1 + "\r\n" + b1 + "\r\n", a1 + "\r\n" + b1 + "\r\n", {}},
+      {"a second TSE without a certificate keeps none", header + Written(1, "SER-A", "\"\";\"\"") + "\r\n" + b1 + "\r\n",
+       Written(1, "SER-A", "\"\";\"\"") + "\r\n" + b1 + "\r\n", {}},
+      {"three closings in one export", header + day1 + "\r\n" + day2 + "\r\n" + day3,
+       day1 + "\r\n" + day2 + "\r\n" + day3 + "\r\n", {}},
+      {"records ending in a plain field", header + Written(1, "S", "\"CERT\";") + "\n" + Written(2, "S", "\"CERT\";"),
+       Written(1, "S", "\"CERT\";") + "\r\n" + Written(2, "S", "\"CERT\";") + "\r\n", {}},
+      {"13 columns, the certificate over two lines",
+       header13 + Written(1, "S", "\"MIIB\r\nQUJD\";\"II\";\"III\";\"IV\"") + "\r\n" +
+           Written(2, "S", "\"MIIB\r\nQUJD\";\"II\";\"III\";\"IV\"") + "\r\n",
+       Written(1, "S", "\"MIIBQUJD\";\"II\";\"III\";\"IV\"") + "\r\n" +
+           Written(2, "S", "\"MIIBQUJD\";\"II\";\"III\";\"IV\"") + "\r\n",
+       {}},
+      {"the last one cut off", header + day1 + "\r\n" + Written(2, "S", "\"MIIB\r\nQU"),
+       day1 + "\r\n" + Written(2, "S", "\"MIIBQU") + "\r\n", {3}},
+      // The register's
+      {"over several lines", header + TseFront(1) + "\"" + begin + "\r\nMIIB\r\n" + end + "\";\"\"\r\n",
+       TseFront(1) + "\"MIIB" + end + "\";\"\"\r\n", {}},
+      {"an empty certificate, and a last empty line",
+       header + TseFront(1) + "\"\";\"\"\r\n" + TseFront(2) + "\"" + begin + "\r\nMIIB\";\"\"\r\n\r\n",
+       TseFront(1) + "\"\";\"\"\r\n" + TseFront(2) + "\"MIIB\";\"\"\r\n\r\n", {}},
+      {"no end mark up to the end", header + TseFront(1) + "\"" + begin + "\r\nMIIB\r\n" + end + "\"\r\n",
+       TseFront(1) + "\"MIIB" + end + "\"\r\n", {2}},
+      {"the end mark split over two lines",
+       header + TseFront(1) + "\"" + begin + "\r\nMIIB\r\n" + end + "\"\r\n;\"\"\r\n" + TseFront(2) + "\"\";\"\"\r\n",
+       TseFront(1) + "\"MIIB" + end + "\";\"\"\r\n" + TseFront(2) + "\"\";\"\"\r\n", {}},
+      {"a PEM begin boundary behind a record's end",
+       header + TseFront(1) + "\"\";\"\"" + begin + "\r\n" + TseFront(2) + "\"MIIB\";\"\"\r\n",
+       TseFront(1) + "\"MIIB\";\"\"\r\n" + TseFront(2) + "\"MIIB\";\"\"\r\n", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shape);
+    StartAgain();
+    LineFile last;
+    last.OpenRead("tse.csv", c.tse);
+    GetLastCertificate(last, context);
+    MergeInput({{"tse.csv", c.tse}});
+    std::string result = Result("tse.csv");
+    EXPECT_EQ(result.substr(result.find("\r\n") + 2), c.expected);
+    std::vector<int64_t> unended;
+    for (const auto& place : context.corrections.Of(CorrectionKind::TseRecordUnended).places) unended.push_back(place.line);
+    EXPECT_EQ(unended, c.unended);
+    context.corrections.Clear();
+  }
 }
 
 TEST_F(MergeTest, AConversionErrorPassesWithTheSystemsMessage) {

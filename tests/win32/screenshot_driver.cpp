@@ -1,6 +1,8 @@
 // Pictures of the Win32 window for the README, as the Qt ones: one job over
-// small exports, the dialogs answered from a script, the window saved at
-// step 1 and while the run is under way.
+// the INPUTS given (small exports of its own without them), the dialogs
+// answered from a script, the window saved at step 1, while the run is
+// under way and after it; then after a second job with the second input
+// left out.
 #include "app/win32/win32_api.h"
 // After windows.h, which they need.
 #include <commctrl.h>
@@ -28,9 +30,9 @@ class ScriptedDialogs : public Win32Dialogs {
   std::string failure;
   std::vector<std::string> ChooseInputs(HWND, const OpenDialogSetup&) override { return inputs; }
   std::string ChooseOutput(HWND, const SaveDialogSetup&) override { return output; }
-  void ShowFailure(HWND, const std::string& message) override { failure = message; }
+  void ShowFailure(HWND, const ErrorBox& box) override { failure = box.text + "\n" + box.details; }
   bool AskYesNo(HWND, const std::string&) override { return false; }
-  bool OpenWithSystem(HWND, const std::string&) override { return true; }
+  OpenOutcome OpenWithSystem(HWND, const std::string&) override { return OpenOutcome::Opened; }
 };
 
 void AppendChunk(std::string& png, const char* type, const std::string& data) {
@@ -132,8 +134,8 @@ std::vector<std::string> MakeExports(const std::string& folder) {
 
 int main(int argc, char** argv) {
   using namespace kombiva;
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: kombiva-win32-screenshots PICTURE_FOLDER\n");
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: kombiva-win32-screenshots PICTURE_FOLDER [INPUT...]\n");
     return 2;
   }
   INITCOMMONCONTROLSEX commonControls{sizeof(commonControls), ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS};
@@ -142,14 +144,22 @@ int main(int argc, char** argv) {
   const std::string work = platform::CreatePrivateTempFolder("kombiva-screenshots");
 
   ScriptedDialogs dialogs;
-  dialogs.inputs = MakeExports(work);
+  dialogs.inputs.assign(argv + 2, argv + argc);
+  if (dialogs.inputs.empty()) dialogs.inputs = MakeExports(work);
   dialogs.output = work + "Gesamtdatei_2026-01.tar";
-  PicturedForm form({work, work, ',', '.'}, dialogs);
+  // The program's own data files, built beside it: the check finds what a
+  // user's would.
+  PicturedForm form({work, platform::ExecutableFolder(), ',', '.'}, dialogs);
   form.Show(SW_SHOWNORMAL);
-  for (int i = 0; i < 20; ++i) {
-    form.PumpEvents();
-    Sleep(50);
-  }
+  // The display server's answers and the painting they bring.
+  const auto settle = [&form] {
+    for (int i = 0; i < 20; ++i) {
+      form.PumpEvents();
+      Sleep(50);
+    }
+    UpdateWindow(form.window());
+  };
+  settle();
   Save(form.window(), pictures + "window-win32-step1.png");
   SendMessageW(form.ControlOf(ControlId::ButtonOpen), BM_CLICK, 0, 0);
   SendMessageW(form.ControlOf(ControlId::ButtonSave), BM_CLICK, 0, 0);
@@ -157,6 +167,14 @@ int main(int argc, char** argv) {
   form.pumpsLeft = 7;
   form.picture = pictures + "window-win32-running.png";
   SendMessageW(form.ControlOf(ControlId::ButtonStart), BM_CLICK, 0, 0);
+  settle();
+  Save(form.window(), pictures + "window-win32-done.png");
+  dialogs.inputs.erase(dialogs.inputs.begin() + 1);
+  for (ControlId button : {ControlId::ButtonOpen, ControlId::ButtonSave, ControlId::ButtonStart}) {
+    SendMessageW(form.ControlOf(button), BM_CLICK, 0, 0);
+  }
+  settle();
+  Save(form.window(), pictures + "window-win32-gap.png");
   platform::RemoveFolderTree(work);
   if (!dialogs.failure.empty()) {
     std::fprintf(stderr, "kombiva-win32-screenshots: the run failed: %s\n", dialogs.failure.c_str());

@@ -21,6 +21,7 @@
 #include "app/win32/win32_dialogs.h"
 #include "app/win32/win32_form.h"
 #include "archive/create_tar_archive.h"
+#include "form/longest_status_texts.h"
 #include "platform/file_system.h"
 #include "platform/utf16_win32.h"
 
@@ -44,12 +45,12 @@ class ScriptedDialogs : public Win32Dialogs {
     return inputsToChoose;
   }
   std::string ChooseOutput(HWND, const SaveDialogSetup&) override { return outputToChoose; }
-  void ShowFailure(HWND, const std::string& message) override { failuresShown.push_back(message); }
+  void ShowFailure(HWND, const ErrorBox& box) override { failuresShown.push_back(box.text); }
   bool AskYesNo(HWND, const std::string& question) override {
     questionsAsked.push_back(question);
     return false;
   }
-  bool OpenWithSystem(HWND, const std::string&) override { return true; }
+  OpenOutcome OpenWithSystem(HWND, const std::string&) override { return OpenOutcome::Opened; }
 };
 
 // The window, telling the test each status text as it is shown.
@@ -164,27 +165,29 @@ class Win32WindowTest : public testing::Test {
 
   int Scaled(int pixels) const { return MulDiv(pixels, static_cast<int>(form_->dpi()), 96); }
 
-  // Every control against the layout table, scaled, in the given step.
-  void ExpectControlsIn(JobStep step) {
+  // Every control against the layout table, scaled, in the given step;
+  // "Prüfbericht öffnen" enabled where a run's report exists.
+  void ExpectControlsIn(JobStep step, bool reportExists = false) {
     RECT client{};
     GetClientRect(form_->window(), &client);
     EXPECT_EQ(client.right, Scaled(kClientWidth));
-    EXPECT_EQ(client.bottom, Scaled(kClientHeight));
+    EXPECT_EQ(client.bottom, Scaled(ClientHeight(form_->model().statusLines())));
     for (const ControlLayout& layout : kControls) {
       SCOPED_TRACE(std::string(layout.name));
       HWND control = form_->ControlOf(layout.id);
       EXPECT_EQ(ClassOf(control), ExpectedClass(layout.kind));
       if (layout.id != ControlId::LabelStatus) {
-        EXPECT_EQ(TextOf(control), std::string(layout.text));
+        EXPECT_EQ(TextOf(control), TextWithAccessKey(layout));
       }
       const RECT place = PlaceOf(control);
       EXPECT_EQ(place.left, Scaled(layout.left));
-      EXPECT_EQ(place.top, Scaled(layout.top));
+      EXPECT_EQ(place.top, Scaled(TopOf(layout, form_->model().statusLines())));
       if (!layout.sizedToText()) {
         EXPECT_EQ(place.right - place.left, Scaled(layout.width));
         EXPECT_EQ(place.bottom - place.top, Scaled(layout.height));
       }
-      EXPECT_EQ(IsWindowEnabled(control) != FALSE, EnabledIn(layout.id, step));
+      const bool enabled = EnabledIn(layout.id, step) && (layout.id != ControlId::ButtonReport || reportExists);
+      EXPECT_EQ(IsWindowEnabled(control) != FALSE, enabled);
       const LOGFONTW font = FontOf(control);
       if (layout.font == ControlFont::Calibri16) {
         EXPECT_EQ(font.lfHeight, -MulDiv(16, static_cast<int>(form_->dpi()), 96));
@@ -205,8 +208,8 @@ class Win32WindowTest : public testing::Test {
     ExpectControlsIn(JobStep::Start);
   }
 
-  void ExpectBackAtStep1() {
-    ExpectControlsIn(JobStep::ChooseInputs);
+  void ExpectBackAtStep1(bool reportExists = false) {
+    ExpectControlsIn(JobStep::ChooseInputs, reportExists);
     EXPECT_EQ(SendMessageW(form_->ControlOf(ControlId::ProgressBar1), PBM_GETPOS, 0, 0), 100);
   }
 
@@ -224,6 +227,70 @@ TEST_F(Win32WindowTest, CaptionIconAndDpi) {
   EXPECT_EQ(TextOf(form_->window()), "Norvelo Kombiva");
   EXPECT_EQ(GetWindowLongW(form_->window(), GWL_STYLE) & WS_THICKFRAME, 0);
   EXPECT_NE(GetClassLongPtrW(form_->window(), GCLP_HICON), 0u);
+}
+
+// The longest status texts, measured with GDI in the status line's own
+// font: whole on at most two lines within the progress bar's width, the
+// path or name shortened before anything else; a second line moves the bar
+// and what lies below, and the window grows.
+TEST_F(Win32WindowTest, LongestStatusTextsAreWhollyVisible) {
+  const std::string folder = "C:\\Users\\anna\\Dokumente\\Steuerberatung Müller und Partner\\Mandanten\\"
+                             "Bäckerei Schmidt\\Kassenprüfung 2026\\";
+  const std::string input = "export_KASSE01_20260120_Z0020_Bäckerei_Schmidt_Filiale_Marktplatz.tgz";
+  const std::string outputName = "Kasse Januar 2026 mit Lücke und doppeltem Abschluss, Bäckerei Schmidt.tar";
+  output_ = folder + outputName;
+  ChooseFiles({folder + input});
+  HWND status = form_->ControlOf(ControlId::LabelStatus);
+  HWND bar = form_->ControlOf(ControlId::ProgressBar1);
+  for (const test::StatusText& longest : test::LongestStatusTexts(output_, outputName, input)) {
+    SCOPED_TRACE(longest.text);
+    form_->model().ShowStatus(longest.text);
+    const std::string shown = TextOf(status);
+    std::vector<std::string> lines{""};
+    for (char c : shown) {
+      if (c == '\n') {
+        lines.emplace_back();
+      } else {
+        lines.back() += c;
+      }
+    }
+    ASSERT_LE(lines.size(), 2u) << shown;
+    std::string joined;
+    for (const std::string& line : lines) {
+      // A line that ends in a separator goes on in the path, any other after a blank.
+      joined += (joined.empty() || joined.back() == '\\' ? "" : " ") + line;
+    }
+    EXPECT_TRUE(joined.ends_with(longest.whole)) << shown;
+    HDC context = GetDC(status);
+    HGDIOBJ previous = SelectObject(context, reinterpret_cast<HFONT>(SendMessageW(status, WM_GETFONT, 0, 0)));
+    for (const std::string& line : lines) {
+      const std::wstring wide = ToUtf16(line);
+      SIZE size{};
+      GetTextExtentPoint32W(context, wide.c_str(), static_cast<int>(wide.size()), &size);
+      EXPECT_LE(size.cx, Scaled(kStatusWidth)) << line;
+    }
+    SelectObject(context, previous);
+    ReleaseDC(status, context);
+    const int lineCount = static_cast<int>(lines.size());
+    EXPECT_LT(PlaceOf(status).bottom, PlaceOf(bar).top + 1);
+    EXPECT_EQ(PlaceOf(bar).top, Scaled(TopOf(LayoutOf(ControlId::ProgressBar1), lineCount)));
+    RECT client{};
+    GetClientRect(form_->window(), &client);
+    EXPECT_EQ(client.bottom, Scaled(ClientHeight(lineCount)));
+    EXPECT_LE(PlaceOf(form_->ControlOf(ControlId::ButtonReport)).bottom, client.bottom);
+  }
+}
+
+// Alt and the underlined letter click the enabled button through the
+// dialog manager; a disabled one stays as it is.
+TEST_F(Win32WindowTest, AltAndALetterClickTheButton) {
+  dialogs_.inputsToChoose = {folder_ + "a.tgz"};
+  for (char letter : {'F', 'D'}) {  // "Dateinamen festlegen" is not yet enabled
+    MSG alt{form_->window(), WM_SYSCHAR, static_cast<WPARAM>(letter + ('a' - 'A')), 1 << 29, 0, {}};
+    Win32Form::Dispatch(alt, form_->window());
+  }
+  EXPECT_EQ(dialogs_.inputChoices, 1);
+  ExpectControlsIn(JobStep::NameOutput);
 }
 
 // Enter clicks the focused button as Space does, through the message loop.
@@ -247,20 +314,18 @@ TEST_F(Win32WindowTest, WholeRunThroughEveryStep) {
   Click(*form_, ControlId::ButtonStart);
 
   EXPECT_EQ(dialogs_.failuresShown, std::vector<std::string>());
-  // The path may be shortened to fit, keeping the file name and the end.
-  const std::string outcome = " erfolgreich erstellt. Prüfung: 2 Fehler (siehe Prüfbericht).";
-  EXPECT_EQ(form_->model().status(), "Datei " + output_ + outcome);
-  HWND status = form_->ControlOf(ControlId::LabelStatus);
-  EXPECT_TRUE(TextOf(status).ends_with("\\Gesamtdatei.tar" + outcome)) << TextOf(status);
-  EXPECT_LE(PlaceOf(status).right, Scaled(20 + kStatusWidth));
-  ExpectBackAtStep1();
+  EXPECT_EQ(form_->model().status(),
+            "Gesamtdatei „Gesamtdatei.tar“ erstellt; die Prüfung hat Probleme gefunden: 3 Tabellen fehlen (siehe Prüfbericht).");
+  ExpectBackAtStep1(true);
   EXPECT_NE(ReadFile(output_).find(kRecordA + "\r\n" + kRecordB + "\r\n"), std::string::npos);
-  // The closings have no row in cashpointclosing.csv: the check's box asks.
+  // Closings, receipts and VAT rates are missing: the check's box asks.
   EXPECT_EQ(dialogs_.questionsAsked,
-            std::vector<std::string>{"Die Prüfung hat 2 Fehler gefunden, die den Datenimport verhindern oder "
-                                     "verfälschen können (siehe Befunde). Wenden Sie sich mit dem Prüfbericht an den "
-                                     "Hersteller der Kasse.\n\nErgebnis der Prüfung: 1 Fehler (2 Stellen) · 2 "
-                                     "Warnungen (16 Stellen) · 0 Hinweise.\nMöchten Sie den Prüfbericht öffnen?"});
+            std::vector<std::string>{"Ergebnis der Prüfung: 1 Fehler (3 Stellen) · 2 Warnungen (13 Stellen) · 1 "
+                                     "Hinweis (4 Stellen).\n\n"
+                                     "Die Gesamtdatei enthält keine Kassenabschlüsse (cashpointclosing.csv fehlt).\n\n"
+                                     "Die Gesamtdatei enthält keine Steuersätze (vat.csv fehlt).\n\n"
+                                     "Die Gesamtdatei enthält keine Belege (transactions.csv fehlt).\n\n"
+                                     "Möchten Sie den Prüfbericht öffnen?"});
 }
 
 // "Abbrechen" clicked through the message queue reaches the run in its
@@ -292,7 +357,10 @@ TEST_F(Win32WindowTest, BreakPostedWhileTheTotalFileIsWrittenStopsIt) {
   };
   Click(*form_, ControlId::ButtonStart);
 
-  EXPECT_EQ(form_->model().status().rfind("Abgebrochen nach ", 0), 0u) << form_->model().status();
+  const std::string& status = form_->model().status();
+  EXPECT_TRUE(status.starts_with("Abgebrochen nach ") &&
+              status.ends_with("! Die vorhandene Datei „Gesamtdatei.tar“ bleibt unverändert."))
+      << status;
   EXPECT_EQ(ReadFile(output_), "older total file");
   for (const platform::FolderEntry& entry : platform::ListFolder(folder_)) {
     EXPECT_FALSE(entry.name.starts_with("~kombiva-")) << entry.name;
@@ -320,8 +388,9 @@ TEST_F(Win32WindowTest, InputMadeWhileTheWindowWasBusyIsDropped) {
   form_->PumpEvents();  // the message loop, once the click has been handled
 
   EXPECT_EQ(dialogs_.inputChoices, 1);  // the one of ChooseFiles
-  EXPECT_EQ(form_->model().status(), "Datei " + output_ + " erfolgreich erstellt. Prüfung: 1 Fehler (siehe Prüfbericht).");
-  ExpectBackAtStep1();
+  EXPECT_EQ(form_->model().status(),
+            "Gesamtdatei „Gesamtdatei.tar“ erstellt; die Prüfung hat Probleme gefunden: 3 Tabellen fehlen (siehe Prüfbericht).");
+  ExpectBackAtStep1(true);
 }
 
 // The shell's answer decides: a file that isn't there can't be opened, a
@@ -329,10 +398,10 @@ TEST_F(Win32WindowTest, InputMadeWhileTheWindowWasBusyIsDropped) {
 // wine too, but Windows 8 and later offer their "Open with" choice then.)
 TEST_F(Win32WindowTest, OpeningWithTheSystemSaysWhetherItWorked) {
   SystemDialogs system;
-  EXPECT_FALSE(system.OpenWithSystem(form_->window(), folder_ + "Prüfbericht weg.html"));
+  EXPECT_EQ(system.OpenWithSystem(form_->window(), folder_ + "Prüfbericht weg.html"), OpenOutcome::Failed);
   wchar_t systemFolder[MAX_PATH] = {};
   GetSystemDirectoryW(systemFolder, MAX_PATH);
-  EXPECT_TRUE(system.OpenWithSystem(form_->window(), ToUtf8(systemFolder) + "\\rundll32.exe"));
+  EXPECT_EQ(system.OpenWithSystem(form_->window(), ToUtf8(systemFolder) + "\\rundll32.exe"), OpenOutcome::Opened);
 }
 
 TEST_F(Win32WindowTest, FailureIsShownAndTheWindowReturnsToStep1) {

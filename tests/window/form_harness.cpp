@@ -17,16 +17,19 @@ QString ScriptedDialogs::ChooseOutput(QWidget&, const SaveDialogSetup& setup) {
   return outputToChoose;
 }
 
-void ScriptedDialogs::ShowFailure(QWidget&, const QString& message) { failuresShown << message; }
+void ScriptedDialogs::ShowFailure(QWidget&, const ErrorBox& box) {
+  failuresShown << QString::fromStdString(box.text);
+  boxesShown.push_back(box);
+}
 
 bool ScriptedDialogs::AskYesNo(QWidget&, const QString& question) {
   questionsAsked << question;
   return answerYes;
 }
 
-bool ScriptedDialogs::OpenWithSystem(const QString& path) {
+OpenOutcome ScriptedDialogs::OpenWithSystem(const QString& path) {
   filesOpened << path;
-  return openSucceeds;
+  return openOutcome;
 }
 
 void RecordingForm::SetText(ControlId control, const std::string& text) {
@@ -72,7 +75,8 @@ std::string StatusOf(QWidget& form) { return LabelOf(form, "LabelStatus").text()
 std::string EnabledStepControls(QWidget& form) {
   std::string enabled;
   for (const char* name :
-       {"LabelOpen", "ButtonOpen", "LabelSave", "ButtonSave", "LabelStart", "ButtonStart", "ButtonBreak"}) {
+       {"LabelOpen", "ButtonOpen", "LabelSave", "ButtonSave", "LabelStart", "ButtonStart", "ButtonBreak",
+        "ButtonReport"}) {
     auto* control = form.findChild<QWidget*>(name);
     if (control && control->isEnabled()) enabled += (enabled.empty() ? "" : " ") + std::string(name);
   }

@@ -21,17 +21,18 @@ class ScriptedDialogs : public WindowDialogs {
   QString outputToChoose;      // empty: the user cancels
   std::vector<OpenDialogSetup> openRequests;
   std::vector<SaveDialogSetup> saveRequests;
-  QStringList failuresShown;
+  QStringList failuresShown;  // the boxes' texts
+  std::vector<ErrorBox> boxesShown;
   bool answerYes = false;  // to every question box
   QStringList questionsAsked;
   QStringList filesOpened;
-  bool openSucceeds = true;
+  OpenOutcome openOutcome = OpenOutcome::Opened;
 
   QStringList ChooseInputs(QWidget& window, const OpenDialogSetup& setup) override;
   QString ChooseOutput(QWidget& window, const SaveDialogSetup& setup) override;
-  void ShowFailure(QWidget& window, const QString& message) override;
+  void ShowFailure(QWidget& window, const ErrorBox& box) override;
   bool AskYesNo(QWidget& window, const QString& question) override;
-  bool OpenWithSystem(const QString& path) override;
+  OpenOutcome OpenWithSystem(const QString& path) override;
 };
 
 // The window, with what the form shows written down as the controls show it
@@ -67,6 +68,7 @@ std::string StatusOf(QWidget& form);
 // The enabled ones of the four buttons and three step labels, in layout order.
 std::string EnabledStepControls(QWidget& form);
 inline const std::string kStep1 = "LabelOpen ButtonOpen";
+inline const std::string kStep1WithReport = kStep1 + " ButtonReport";  // after a run that wrote its report
 inline const std::string kStep2 = "LabelSave ButtonSave";
 inline const std::string kStep3 = "LabelStart ButtonStart";
 inline const std::string kRunning = "ButtonBreak";

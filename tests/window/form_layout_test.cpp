@@ -5,9 +5,11 @@
 #include <QFontInfo>
 #include <QScreen>
 #include <QTest>
+#include <QWindow>
 #include <algorithm>
 
 #include "app/form/form_steps.h"
+#include "form/longest_status_texts.h"
 #include "form_harness.h"
 
 using namespace kombiva;
@@ -15,7 +17,13 @@ using namespace kombiva::test;
 
 namespace {
 
-QString TextOf(const ControlLayout& layout) { return QString::fromUtf8(layout.text.data(), layout.text.size()); }
+QString TextOf(const ControlLayout& layout) { return QString::fromStdString(TextWithAccessKey(layout)); }
+
+// The label's lines joined again: a line that ends in a separator goes on
+// in the path, any other after a blank.
+QString Joined(QString lines) {
+  return lines.replace("/\n", "/").replace("\n", " ");
+}
 
 }  // namespace
 
@@ -41,8 +49,8 @@ class FormLayoutTest : public QObject {
     QVERIFY(control);
     QCOMPARE(control->parentWidget(), &form_);
     QCOMPARE(control->pos(), QPoint(layout.left, layout.top));
+    QCOMPARE(control->isEnabled(), layout.id != ControlId::ButtonReport && EnabledIn(layout.id, JobStep::ChooseInputs));
     QCOMPARE(control->size(), layout.sizedToText() ? control->sizeHint() : QSize(layout.width, layout.height));
-    QCOMPARE(control->isEnabled(), EnabledIn(layout.id, JobStep::ChooseInputs));
     const QString text = TextOf(layout);
     if (auto* label = qobject_cast<QLabel*>(control)) {
       QCOMPARE(label->text(), text);
@@ -73,38 +81,72 @@ class FormLayoutTest : public QObject {
     }
   }
 
-  // A path too wide for the window loses the end of its folders; the label
-  // never reaches past the progress bar.
-  void statusLineFollowsItsTextAndFitsTheWindow() {
-    QLabel& status = LabelOf(form_, "LabelStatus");
-    const std::string processing = "Bearbeite Datei Kassenabschluss_2024-03-01_Köln.tgz";
-    form_.model().ShowStatus(processing);
-    QCOMPARE(status.text(), QString::fromStdString(processing));
+  // The longest status texts, measured with Qt's own font metrics: whole
+  // on at most two lines within the progress bar's width, the path or name
+  // shortened before anything else; a second line moves the bar and what
+  // lies below, and the window grows. Run at 96 and at 144 dpi.
+  void longestStatusTextsAreWhollyVisible() {
+    const std::string folder = "/home/anna/Dokumente/Steuerberatung Müller und Partner/Mandanten/Bäckerei Schmidt/"
+                               "Kassenprüfung 2026/";
+    const std::string input = "export_KASSE01_20260120_Z0020_Bäckerei_Schmidt_Filiale_Marktplatz.tgz";
+    const std::string outputName = "Kasse Januar 2026 mit Lücke und doppeltem Abschluss, Bäckerei Schmidt.tar";
+    FormFolders folders;
+    ScriptedDialogs dialogs;
+    TForm1 form(folders.Settings(), dialogs);
+    dialogs.inputsToChoose = {QString::fromStdString(folder + input)};
+    dialogs.outputToChoose = QString::fromStdString(folder + outputName);
+    Click(form, "ButtonOpen");
+    Click(form, "ButtonSave");
+    QLabel& status = LabelOf(form, "LabelStatus");
+    QWidget& bar = ProgressOf(form);
+    for (const StatusText& longest : LongestStatusTexts(folder + outputName, outputName, input)) {
+      form.model().ShowStatus(longest.text);
+      const QString shown = status.text();
+      QVERIFY2(shown.count('\n') <= 1, qPrintable(shown));
+      QVERIFY2(Joined(shown).endsWith(QString::fromStdString(longest.whole)), qPrintable(shown));
+      for (const QString& line : shown.split('\n')) {
+        QVERIFY2(status.fontMetrics().horizontalAdvance(line) <= bar.width(), qPrintable(line));
+      }
+      QCOMPARE(status.size(), status.sizeHint());
+      QVERIFY2(status.geometry().bottom() < bar.geometry().top(), qPrintable(shown));
+      QVERIFY(status.geometry().right() < form.width());
+      const int lines = shown.count('\n') + 1;
+      QCOMPARE(bar.pos(), QPoint(20, TopOf(LayoutOf(ControlId::ProgressBar1), lines)));
+      QCOMPARE(form.height(), ClientHeight(lines));
+      QVERIFY(ControlOf(form, "ButtonReport").geometry().bottom() < form.height());
+    }
+    form.model().ShowStatus("");
+    QCOMPARE(form.height(), kClientHeight);
     QCOMPARE(status.size(), status.sizeHint());
-    QCOMPARE(status.pos(), QPoint(20, 424));
+  }
 
-    const std::string folders = "/home/anna/Dokumente/Steuerberatung Müller und Partner/Mandanten/Bäckerei "
-                                "Schmidt/Kassenprüfung 2025/Ausgabe/";
-    form_.model().ShowStatus("Datei " + folders + "Gesamtdatei_2025.tar erfolgreich erstellt.");
-    const QString shown = status.text();
-    QVERIFY2(shown.startsWith("Datei /home/") && shown.endsWith(QString::fromUtf8("…/Gesamtdatei_2025.tar erfolgreich erstellt.")),
-             qPrintable(shown));
-    QVERIFY2(status.width() <= ProgressOf(form_).width(), qPrintable(QString::number(status.width())));
-    QCOMPARE(status.size(), status.sizeHint());
-
-    form_.model().ShowStatus("");
-    QCOMPARE(status.size(), status.sizeHint());
+  // Alt and the underlined letter click the enabled button; a disabled
+  // one stays as it is.
+  void altAndALetterClickTheButton() {
+    FormFolders folders;
+    ScriptedDialogs dialogs;
+    TForm1 form(folders.Settings(), dialogs);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    // A button clicked by its key shows itself pressed for a moment first.
+    QTest::keyClick(form.windowHandle(), Qt::Key_F, Qt::AltModifier);  // "Dateinamen festlegen", not yet
+    QTest::qWait(300);
+    QCOMPARE(dialogs.saveRequests.size(), size_t{0});
+    QTest::keyClick(form.windowHandle(), Qt::Key_D, Qt::AltModifier);
+    QTRY_COMPARE(dialogs.openRequests.size(), size_t{1});
+    form.hide();
   }
 
   void windowIsFixedCentredAndNamed() {
     QCOMPARE(form_.objectName(), QString("Form1"));
     QCOMPARE(form_.windowTitle(), QString("Norvelo Kombiva"));
+    QVERIFY(!form_.windowIcon().isNull());
     QCOMPARE(form_.size(), QSize(kClientWidth, kClientHeight));
     QCOMPARE(form_.minimumSize(), form_.size());
     QCOMPARE(form_.maximumSize(), form_.size());
     form_.show();
     QVERIFY(QTest::qWaitForWindowActive(&form_));
-    const QPoint offCentre = form_.frameGeometry().center() - form_.screen()->geometry().center();
+    const QPoint offCentre = form_.frameGeometry().center() - form_.screen()->availableGeometry().center();
     QVERIFY2(offCentre.manhattanLength() <= 1, qPrintable(QString("%1,%2").arg(offCentre.x()).arg(offCentre.y())));
     // The first Space goes to the current step's button.
     QCOMPARE(QApplication::focusWidget(), &ControlOf(form_, "ButtonOpen"));

@@ -19,6 +19,8 @@ namespace {
 
 const std::string kRecordA = "\"K1\";\"2024-03-01T20:00:00\";1;\"Umsatz\";\"Brötchen\";0;1;11,90;10,00;1,90";
 const std::string kRecordB = "\"K1\";\"2024-03-02T20:00:00\";2;\"Umsatz\";\"Kaffee\";0;1;3,50;2,94;0,56";
+const std::string kStoppedBesideOlder =
+    "Abgebrochen nach 3725 Sekunden! Die vorhandene Datei „Gesamtdatei.tar“ bleibt unverändert.";
 const std::string kRecordC = "\"K1\";\"2024-03-03T20:00:00\";3;\"Umsatz\";\"Kuchen\";0;2;4,28;4,00;0,28";
 
 // The job prepared at one moment, every later reading 1 h 2 min 5 s on.
@@ -46,13 +48,14 @@ class FormRunTest : public QObject {
   std::unique_ptr<RecordingForm> form_;
   std::string output_;
 
-  // A window at step 3 for these inputs, the transcript still empty.
-  void PrepareJob(const QStringList& inputs) {
+  // A window at step 3 for these inputs, the transcript still empty;
+  // "Prüfbericht öffnen" is enabled while an earlier run's report exists.
+  void PrepareJob(const QStringList& inputs, const std::string& step3 = kStep3) {
     dialogs_->inputsToChoose = inputs;
     dialogs_->outputToChoose = QString::fromStdString(output_);
     Click(*form_, "ButtonOpen");
     Click(*form_, "ButtonSave");
-    QCOMPARE(EnabledStepControls(*form_), kStep3);
+    QCOMPARE(EnabledStepControls(*form_), step3);
     form_->transcript.clear();
   }
 
@@ -65,14 +68,14 @@ class FormRunTest : public QObject {
   // these fixtures' errors bring (the focus is back after it). The status
   // line as shown: its path may be shortened to fit.
   Transcript CheckWithBox() const {
-    return {"step: " + kRunning, "status: Prüfe Gesamtdatei", "status: " + StatusOf(*form_), "step: " + kStep1,
-            "step: " + kStep1};
+    return {"step: " + kRunning, "status: Prüfe Gesamtdatei", "status: " + StatusOf(*form_),
+            "step: " + kStep1WithReport, "step: " + kStep1WithReport};
   }
-  // The run's status with the check's outcome: one error per closing
-  // without its row in cashpointclosing.csv.
-  std::string CheckedStatus(int errors) const {
-    return Success().substr(std::string("status: ").size()) + " Prüfung: " + std::to_string(errors) +
-           " Fehler (siehe Prüfbericht).";
+  // The run's status with the check's outcome: these fixtures hold no
+  // closings, receipts or VAT rates.
+  std::string CheckedStatus() const {
+    return "Gesamtdatei „Gesamtdatei.tar“ erstellt; die Prüfung hat Probleme gefunden: 3 Tabellen fehlen (siehe "
+           "Prüfbericht).";
   }
   static Transcript Joined(Transcript first, const Transcript& second) {
     first.insert(first.end(), second.begin(), second.end());
@@ -100,8 +103,8 @@ class FormRunTest : public QObject {
     folders_.reset();
   }
 
-  // The check after the run finds errors (the closings have no row in
-  // cashpointclosing.csv): the box asks, and Ja opens the report.
+  // The check after the run finds errors (closings, receipts and VAT rates
+  // are missing): the box asks, and Ja opens the report.
   void runOverThreeInputsWritesTheTotalFileAndOffersItsReport() {
     PrepareJob({Input("a.tgz", kRecordA), Input("b.tgz", kRecordB), Input("c.tgz", kRecordC)});
     dialogs_->answerYes = true;
@@ -113,13 +116,14 @@ class FormRunTest : public QObject {
                      "status: Bearbeite Datei b.tgz", "progress: 38", "status: Bearbeite Datei c.tgz",
                      "status: Erzeuge Gesamtdatei", Success(), "step: " + kStep1, "progress: 100"},
                     CheckWithBox()));
-    QCOMPARE(form_->model().status(), CheckedStatus(3));
+    QCOMPARE(form_->model().status(), CheckedStatus());
     QCOMPARE(dialogs_->questionsAsked,
-             QStringList(QString::fromUtf8("Die Prüfung hat 3 Fehler gefunden, die den Datenimport verhindern oder "
-                                           "verfälschen können (siehe Befunde). Wenden Sie sich mit dem Prüfbericht "
-                                           "an den Hersteller der Kasse.\n\n"
-                                           "Ergebnis der Prüfung: 1 Fehler (3 Stellen) · 2 Warnungen (16 Stellen) · "
-                                           "0 Hinweise.\nMöchten Sie den Prüfbericht öffnen?")));
+             QStringList(QString::fromUtf8("Ergebnis der Prüfung: 1 Fehler (3 Stellen) · 2 Warnungen (13 Stellen) · "
+                                           "1 Hinweis (4 Stellen).\n\n"
+                                           "Die Gesamtdatei enthält keine Kassenabschlüsse (cashpointclosing.csv "
+                                           "fehlt).\n\nDie Gesamtdatei enthält keine Steuersätze (vat.csv fehlt).\n\n"
+                                           "Die Gesamtdatei enthält keine Belege (transactions.csv fehlt).\n\n"
+                                           "Möchten Sie den Prüfbericht öffnen?")));
     QCOMPARE(dialogs_->filesOpened, QStringList(QString::fromStdString(output_ + ".pruefbericht.html")));
     QCOMPARE(Listing(output_),
              std::string("allocation_groups.csv\nbusinesscases.csv\ngdpdu-01-09-2004.dtd\nindex.xml\n"
@@ -130,7 +134,8 @@ class FormRunTest : public QObject {
   }
 
   // "Abbrechen" clicked while the first input is worked on: it is finished,
-  // no other is begun, and the output file stays as it was.
+  // no other is begun, and the output file stays as it was, as the status
+  // line then says.
   void breakDuringRunLeavesTheOutputAlone() {
     WriteFile(output_, "older total file");
     PrepareJob({Input("a.tgz", kRecordA), Input("b.tgz", kRecordB), Input("c.tgz", kRecordC)});
@@ -140,7 +145,8 @@ class FormRunTest : public QObject {
     QCOMPARE(dialogs_->failuresShown, QStringList());
     QCOMPARE(form_->transcript,
              Transcript({"step: ButtonBreak", "progress: 12", "status: Bearbeite Datei a.tgz",
-                         "status: Abgebrochen nach 3725 Sekunden!", "step: " + kStep1, "progress: 100"}));
+                         "status: Abgebrochen nach 3725 Sekunden!", "step: " + kStep1, "progress: 100",
+                         "status: " + kStoppedBesideOlder}));
     QCOMPARE(ReadFile(output_), std::string("older total file"));
     QCOMPARE(folders_->WorkingFoldersLeft(), std::string());
   }
@@ -171,7 +177,7 @@ class FormRunTest : public QObject {
     QCOMPARE(form_->transcript,
              Transcript({"step: ButtonBreak", "progress: 17", "status: Bearbeite Datei a.tgz",
                          "status: Erzeuge Gesamtdatei", "status: Abgebrochen nach 3725 Sekunden!", "step: " + kStep1,
-                         "progress: 100"}));
+                         "progress: 100", "status: " + kStoppedBesideOlder}));
     QCOMPARE(ReadFile(output_), std::string("older total file"));
     QCOMPARE(platform::ListFolder(folders_->Path("Prüfung")).size(), size_t{1});
     QCOMPARE(folders_->WorkingFoldersLeft(), std::string());
@@ -209,8 +215,8 @@ class FormRunTest : public QObject {
 
     PrepareJob({Input("b.tgz", kRecordB)});
     Click(*form_, "ButtonStart");
-    QCOMPARE(form_->transcript.back(), std::string("step: " + kStep1));
-    QCOMPARE(form_->model().status(), CheckedStatus(1));
+    QCOMPARE(form_->transcript.back(), std::string("step: " + kStep1WithReport));
+    QCOMPARE(form_->model().status(), CheckedStatus());
     QCOMPARE(Member(output_, "businesscases.csv"), kBusinessCasesHeader + "\r\n" + kRecordB + "\r\n");
   }
 
@@ -236,12 +242,13 @@ class FormRunTest : public QObject {
     QCoreApplication::processEvents();  // the event loop, once the click has been handled
 
     QCOMPARE(dialogs_->openRequests.size(), size_t{1});  // the one of PrepareJob
-    QCOMPARE(EnabledStepControls(*form_), kStep1);
-    QCOMPARE(form_->model().status(), CheckedStatus(1));
+    QCOMPARE(EnabledStepControls(*form_), kStep1WithReport);
+    QCOMPARE(form_->model().status(), CheckedStatus());
   }
 
   // The second job starts afresh but for the progress bar, which shows the
-  // first run's 100 until its first input begins.
+  // first run's 100 until its first input begins; the first run's report
+  // can be opened until the run begins that replaces it.
   void secondJobInTheSameWindow() {
     PrepareJob({Input("a.tgz", kRecordA)});
     Click(*form_, "ButtonStart");
@@ -249,9 +256,9 @@ class FormRunTest : public QObject {
              Joined({"step: ButtonBreak", "progress: 17", "status: Bearbeite Datei a.tgz",
                      "status: Erzeuge Gesamtdatei", Success(), "step: " + kStep1, "progress: 100"},
                     CheckWithBox()));
-    QCOMPARE(form_->model().status(), CheckedStatus(1));
+    QCOMPARE(form_->model().status(), CheckedStatus());
 
-    PrepareJob({Input("b.tgz", kRecordB), Input("c.tgz", kRecordC)});
+    PrepareJob({Input("b.tgz", kRecordB), Input("c.tgz", kRecordC)}, kStep3 + " ButtonReport");
     QCOMPARE(StatusOf(*form_), std::string());
     QCOMPARE(ProgressOf(*form_).value(), 100);
     Click(*form_, "ButtonStart");
@@ -260,7 +267,7 @@ class FormRunTest : public QObject {
                      "status: Bearbeite Datei c.tgz", "status: Erzeuge Gesamtdatei", Success(), "step: " + kStep1,
                      "progress: 100"},
                     CheckWithBox()));
-    QCOMPARE(form_->model().status(), CheckedStatus(2));
+    QCOMPARE(form_->model().status(), CheckedStatus());
     QCOMPARE(Member(output_, "businesscases.csv"),
              kBusinessCasesHeader + "\r\n" + kRecordB + "\r\n" + kRecordC + "\r\n");
   }

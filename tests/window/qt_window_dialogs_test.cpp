@@ -107,10 +107,19 @@ class QtWindowDialogsTest : public QObject {
     dialogs_.ChooseInputs(window_, setup);
   }
 
-  void saveDialogTakesTheNameAsTypedWithoutAsking() {
+  // The name as typed, no extension added; an existing file is replaced
+  // only after Qt's own question, which the form asks for.
+  void saveDialogTakesTheNameAsTypedAndAsksBeforeReplacing() {
     WriteFile(folder_ / "alt.tar", "older");
     const SaveDialogSetup setup{"Legen Sie den Dateinamen fest", {{"TAR-Dateien (*.tar)", "*.tar"}}, "Kasse_K"};
-    for (const char* typed : {"gesamt", "alt.tar"}) {
+    struct Case {
+      const char* typed;
+      QMessageBox::StandardButton answer;  // to the question, if one comes
+      bool asked;
+      bool chosen;
+    };
+    for (const Case& c : {Case{"gesamt", QMessageBox::NoButton, false, true}, Case{"alt.tar", QMessageBox::Yes, true, true},
+                          Case{"alt.tar", QMessageBox::No, true, false}}) {
       bool asked = false;
       WhenDialogShows(window_, "SaveDialog1", [&](QFileDialog& dialog) {
         QCOMPARE(dialog.windowTitle(), Q(setup.title));
@@ -121,18 +130,18 @@ class QtWindowDialogsTest : public QObject {
         QLineEdit* name = dialog.findChild<QLineEdit*>("fileNameEdit");
         QCOMPARE(name->text(), Q(setup.proposedName));
         dialog.setDirectory(Q(folder_.path()));
-        name->setText(typed);
-        // A question about replacing the file would run its own loop here.
-        QTimer::singleShot(0, [&asked] {
+        name->setText(c.typed);
+        // The question runs its own loop inside accept().
+        QTimer::singleShot(0, [&asked, &c] {
           if (auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
             asked = true;
-            question->reject();
+            question->button(c.answer)->click();
           }
         });
         static_cast<QDialog&>(dialog).accept();
       });
-      QCOMPARE(dialogs_.ChooseOutput(window_, setup), Q(folder_ / typed));
-      QVERIFY(!asked);
+      QCOMPARE(dialogs_.ChooseOutput(window_, setup), c.chosen ? Q(folder_ / c.typed) : QString());
+      QCOMPARE(asked, c.asked);
     }
   }
 
@@ -141,18 +150,51 @@ class QtWindowDialogsTest : public QObject {
     QCOMPARE(dialogs_.ChooseOutput(window_, {"Titel", {{"TAR-Dateien (*.tar)", "*.tar"}}, "a.tgz"}), QString());
   }
 
-  void failureIsShownInAnErrorBox() {
-    const QString message = QString::fromUtf8("Kasse_Köln.tgz: unexpected end of the archive");
-    QString shown;
-    QTimer::singleShot(0, &window_, [&shown] {
+  // The German text in the box, the system's behind "Details", and
+  // "Ordner öffnen" where the box offers a folder and xdg-open is there.
+  void failureIsShownInAnErrorBoxWithItsDetails() {
+    const ErrorBox failure{"„Kasse_Köln.tgz“ ist keine TGZ- oder TAR-Datei oder ist beschädigt.",
+                           "/kassen/Kasse_Köln.tgz: unexpected end of the archive", ""};
+    QString shown, details;
+    QStringList buttons;
+    auto look = [&] {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
       QVERIFY(box);
       QCOMPARE(box->icon(), QMessageBox::Critical);
       shown = box->text();
-      box->accept();
+      details = box->detailedText();
+      buttons.clear();
+      for (QAbstractButton* button : box->buttons()) {
+        if (box->buttonRole(button) != QMessageBox::ActionRole || button->text() != "Ordner öffnen") continue;
+        buttons << button->text();
+      }
+      box->button(QMessageBox::Ok)->click();
+    };
+    QTimer::singleShot(0, &window_, look);
+    dialogs_.ShowFailure(window_, failure);
+    QCOMPARE(shown, Q(failure.text));
+    QCOMPARE(details, Q(failure.details));
+    QCOMPARE(buttons, QStringList());
+
+    const std::string bin = folder_ / "bin-folder/";
+    platform::CreateFolders(bin);
+    WriteFile(bin + "xdg-open", "#!/bin/sh\necho \"$1\" >\"$(dirname \"$0\")/shown\"\n");
+    std::filesystem::permissions(bin + "xdg-open", std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QByteArray::fromStdString(bin + ":" + path.toStdString()));
+    const ErrorBox notOpened{"Der Prüfbericht konnte nicht geöffnet werden.", "", folder_ / "G.tar.pruefbericht.html"};
+    QTimer::singleShot(0, &window_, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      QVERIFY(box);
+      for (QAbstractButton* button : box->buttons()) {
+        if (button->text() == "Ordner öffnen") return button->click();
+      }
+      box->button(QMessageBox::Ok)->click();
     });
-    dialogs_.ShowFailure(window_, message);
-    QCOMPARE(shown, message);
+    dialogs_.ShowFailure(window_, notOpened);
+    qputenv("PATH", path);
+    for (int i = 0; i < 100 && !platform::FileExists(bin + "shown"); ++i) QTest::qWait(20);
+    QCOMPARE(ReadFile(bin + "shown"), folder_.path().substr(0, folder_.path().size() - 1) + "\n");
   }
 
   void questionBoxAnswersYesOrNo() {
@@ -179,14 +221,15 @@ class QtWindowDialogsTest : public QObject {
     struct Case {
       const char* xdgOpen;  // the script's body; none: there is no xdg-open
       std::chrono::milliseconds wait;
-      bool opened;
+      OpenOutcome outcome;
       bool takesItsTime;
     };
     const Case cases[] = {
-        {"sleep 0.2; echo \"$1\" >\"$(dirname \"$0\")/asked\"", std::chrono::seconds(5), true, true},
-        {"exit 4", std::chrono::seconds(5), false, false},  // xdg-open's "the action failed"
-        {"exec sleep 10", std::chrono::milliseconds(300), true, true},
-        {nullptr, std::chrono::seconds(5), false, false},
+        {"sleep 0.2; echo \"$1\" >\"$(dirname \"$0\")/asked\"", std::chrono::seconds(5), OpenOutcome::Opened, true},
+        {"exit 4", std::chrono::seconds(5), OpenOutcome::Failed, false},     // xdg-open's "the action failed"
+        {"exit 3", std::chrono::seconds(5), OpenOutcome::NoProgram, false},  // "a required tool could not be found"
+        {"exec sleep 10", std::chrono::milliseconds(300), OpenOutcome::Opened, true},
+        {nullptr, std::chrono::seconds(5), OpenOutcome::NoProgram, false},
     };
     const std::string report = folder_ / "Gesamt datei.tar.pruefbericht.html";
     const QByteArray path = qgetenv("PATH");
@@ -202,9 +245,9 @@ class QtWindowDialogsTest : public QObject {
       bool timerFired = false;
       QObject timerOwner;  // takes the timer along if it never fires
       QTimer::singleShot(0, &timerOwner, [&timerFired] { timerFired = true; });
-      const bool opened = QtWindowDialogs(c.wait).OpenWithSystem(Q(report));
+      const OpenOutcome opened = QtWindowDialogs(c.wait).OpenWithSystem(Q(report));
       qputenv("PATH", path);
-      QCOMPARE(opened, c.opened);
+      QCOMPARE(opened, c.outcome);
       if (c.takesItsTime) QVERIFY(timerFired);
     }
     QCOMPARE(ReadFile(folder_ / "bin0/asked"), report + "\n");

@@ -1,6 +1,8 @@
-// Pictures of the real window for the README: it runs one job over small
-// exports into TOTAL_FILE, the dialogs answered from a script, and saves the
-// window at step 1, while the run is under way and after it.
+// Pictures of the real window for the README: it runs one job over the
+// INPUTS given (small exports of its own without them) into TOTAL_FILE, the
+// dialogs answered from a script, and saves the window at step 1, while the
+// run is under way and after it; then a second job with the second input
+// left out, after it.
 #include <QApplication>
 #include <QTest>
 #include <cstdio>
@@ -37,17 +39,22 @@ QStringList MakeExports(const FormFolders& folders) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: kombiva-screenshots PICTURE_FOLDER TOTAL_FILE\n");
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: kombiva-screenshots PICTURE_FOLDER TOTAL_FILE [INPUT...]\n");
     return 2;
   }
   const QString folder = QString::fromLocal8Bit(argv[1]) + "/";
 
   FormFolders folders;
   ScriptedDialogs dialogs;
-  dialogs.inputsToChoose = MakeExports(folders);
+  for (int i = 3; i < argc; ++i) dialogs.inputsToChoose << QString::fromLocal8Bit(argv[i]);
+  if (dialogs.inputsToChoose.isEmpty()) dialogs.inputsToChoose = MakeExports(folders);
   dialogs.outputToChoose = QString::fromLocal8Bit(argv[2]);
-  RecordingForm form(folders.Settings(), dialogs);
+  // The program's own data files, built beside it: the check finds what a
+  // user's would.
+  JobSettings settings = folders.Settings();
+  settings.dataFolder = QCoreApplication::applicationDirPath().toStdString() + "/";
+  RecordingForm form(settings, dialogs);
   form.show();
   if (!QTest::qWaitForWindowExposed(&form) || !Save(form, folder + "window-step1.png")) return 1;
 
@@ -61,5 +68,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kombiva-screenshots: the run failed: %s\n", qPrintable(dialogs.failuresShown.front()));
     return 1;
   }
-  return saved && Save(form, folder + "window-done.png") ? 0 : 1;
+  if (!saved || !Save(form, folder + "window-done.png")) return 1;
+
+  dialogs.inputsToChoose.removeAt(1);
+  Click(form, "ButtonOpen");
+  Click(form, "ButtonSave");
+  Click(form, "ButtonStart");
+  return Save(form, folder + "window-gap.png") ? 0 : 1;
 }

@@ -99,7 +99,7 @@ int Run(const CliOptions& options) {
     theJob.RunJob(options.inputs, options.output);
   } catch (const std::exception& failure) {
     channels.EndLine();
-    Print(stderr, "kombiva-cli: " + kombiva::FailureMessage(failure) + "\n");
+    for (const std::string& message : kombiva::FailureMessages(failure)) Print(stderr, "kombiva-cli: " + message + "\n");
     return kExitFailed;
   }
   channels.EndLine();

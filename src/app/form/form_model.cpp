@@ -1,5 +1,6 @@
 #include "app/form/form_model.h"
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -25,7 +26,7 @@ OpenDialogSetup OpenDialog1(const std::string& exeFolder) {
 }
 
 SaveDialogSetup SaveDialog1(const std::string& firstInput) {
-  return {form_texts::kSaveTitle, {{"TAR-Dateien (*.tar)", "*.tar"}}, ProposedOutputName(firstInput)};
+  return {form_texts::kSaveTitle, {{"TAR-Dateien (*.tar)", "*.tar"}}, ProposedOutputName(firstInput), true};
 }
 
 // The window checks every total file it writes, while writing it.
@@ -58,6 +59,8 @@ void FormModel::Click(ControlId button) {
       return ButtonStartClick();
     case ControlId::ButtonBreak:
       return ButtonBreakClick();
+    case ControlId::ButtonReport:
+      return ButtonReportClick();
     default:
       return;
   }
@@ -70,11 +73,39 @@ bool FormModel::CloseRequested() {
   return false;
 }
 
+// The status line shows its whole text on up to two lines; only a path or
+// file name in it may be shortened to fit.
 void FormModel::ShowStatus(const std::string& text) {
   status_ = text;
-  view_.SetText(ControlId::LabelStatus, ShortenedStatus(text, kStatusWidth, [this](const std::string& shown) {
-                  return view_.TextWidth(ControlId::LabelStatus, shown);
-                }));
+  const std::vector<std::string> lines =
+      StatusLines(text, NameIn(text), kStatusWidth, kStatusMaxLines,
+                  [this](const std::string& line) { return view_.TextWidth(ControlId::LabelStatus, line); });
+  std::string shown;
+  for (const std::string& line : lines) shown += (shown.empty() ? "" : "\n") + line;
+  view_.SetText(ControlId::LabelStatus, shown);
+  const int statusLines = std::min(static_cast<int>(lines.size()), kStatusMaxLines);
+  if (statusLines != statusLines_) {
+    statusLines_ = statusLines;
+    view_.SetStatusLines(statusLines);
+  }
+}
+
+// The longest of the paths and names the job knows that the text holds:
+// the total file's, an input's.
+TextSpan FormModel::NameIn(const std::string& text) const {
+  TextSpan name;
+  auto consider = [&](const std::string& candidate) {
+    const size_t at = candidate.empty() ? std::string::npos : text.find(candidate);
+    if (at != std::string::npos && candidate.size() > name.size) name = {at, candidate.size()};
+  };
+  consider(output_);
+  consider(platform::BareName(output_));
+  for (const std::string& input : inputs_) consider(platform::BareName(input));
+  if (name.size > 0) return name;
+  // Any other path (a folder in a failure's headline): its folders.
+  const size_t first = text.find_first_of("/\\");
+  const size_t last = text.find_last_of("/\\");
+  return first == std::string::npos ? TextSpan{} : TextSpan{first, last + 1 - first};
 }
 
 void FormModel::ShowProgress(int percent) { view_.SetProgress(percent); }
@@ -84,8 +115,16 @@ void FormModel::ShowStep(JobStep step) {
   // meant for the run, never for step 1.
   if (step_ == JobStep::Running && step == JobStep::ChooseInputs) view_.DropPendingInput();
   step_ = step;
-  for (const ControlLayout& control : kControls) view_.SetEnabled(control.id, EnabledIn(control.id, step));
+  for (const ControlLayout& control : kControls) view_.SetEnabled(control.id, Enabled(control.id));
   view_.SetFocus(FocusIn(step));
+}
+
+bool FormModel::Enabled(ControlId control) const {
+  return EnabledIn(control, step_) && (control != ControlId::ButtonReport || ReportExists());
+}
+
+bool FormModel::ReportExists() const {
+  return !reportPath_.empty() && platform::KindOf(reportPath_) == platform::PathKind::File;
 }
 
 void FormModel::PumpEvents() { view_.PumpEvents(); }
@@ -113,12 +152,16 @@ void FormModel::ButtonSaveClick() {
 void FormModel::ButtonStartClick() {
   output_ = platform::NameAsStored(output_);  // the one name the total file goes by
   if (!RefuseUnsuitableOutputs()) return;
+  reportPath_.clear();
   bool wroteTotalFile = false;
   try {
     job_.RunJob(inputs_, output_);
     wroteTotalFile = !job_.Stopped();
+    if (job_.Stopped() && platform::KindOf(output_) == platform::PathKind::File) {
+      ShowStatus(StatusStoppedBeside(status_, output_));
+    }
   } catch (const std::exception& failure) {
-    ShowFailure(failure);
+    ShowRunFailure(failure);
   }
   if (wroteTotalFile) CheckTotalFile();
   if (closeAfterRun_) {
@@ -135,7 +178,7 @@ bool FormModel::RefuseUnsuitableOutputs() {
     kombiva::RefuseUnsuitableOutputs(output_, inputs_, true);
   } catch (const std::exception& refusal) {
     job_.Release();
-    ShowFailure(refusal);
+    ShowRunFailure(refusal);
     return false;
   }
   return true;
@@ -147,6 +190,18 @@ void FormModel::ButtonBreakClick() {
   } else {
     job_.RequestStop();
   }
+}
+
+// The report may have gone since the run, or the system may have no
+// program for it: the box says why and how to open it all the same.
+void FormModel::ButtonReportClick() {
+  if (reportPath_.empty()) return;
+  OpenOutcome opened = ReportExists() ? view_.OpenWithSystem(reportPath_) : OpenOutcome::Failed;
+  if (opened != OpenOutcome::Opened) {
+    view_.ShowError(ReportExists() ? ReportNotOpenedBox(reportPath_, opened) : ReportGoneBox(reportPath_));
+    view_.SetEnabled(ControlId::ButtonReport, Enabled(ControlId::ButtonReport));
+  }
+  view_.SetFocus(FocusIn(step_));
 }
 
 // The total file is complete before the check's end, so "Abbrechen" only
@@ -163,8 +218,8 @@ void FormModel::CheckTotalFile() {
   checking_ = true;
   checkStopRequested_ = false;
   std::optional<check::CheckOutcome> outcome;
-  std::optional<std::string> failure;
-  bool totalFileChanged = false;
+  std::optional<ErrorBox> failure;
+  std::optional<std::string> changedStatus;  // another program changed the total file
   try {
     outcome = placed->CheckAndWriteReport(
         job_.RunFindings(),
@@ -174,18 +229,19 @@ void FormModel::CheckTotalFile() {
         },
         job_.Provenance());
   } catch (const WrittenFileChanged& error) {
-    totalFileChanged = true;
-    failure = FailureText(error, numberFormat_);
+    changedStatus = FailureHeadline(error, HeadlineFor::StatusLine);
+    failure = FailureBox(error, numberFormat_, inputs_);
   } catch (const std::exception& error) {
-    failure = CheckFailureText(error);
+    failure = CheckFailureBox(error);
   }
   checking_ = false;
-  if (totalFileChanged) {
-    ShowStatus("");
+  if (changedStatus) {
+    ShowStatus(*changedStatus);
   } else if (failure) {
     ShowStatus(StatusWithoutReport(runStatus));
   } else if (outcome) {
-    ShowStatus(StatusWithCheck(runStatus, outcome->verdict));
+    reportPath_ = outcome->reportPath;
+    ShowStatus(StatusWithCheck(runStatus, output_, outcome->verdict));
   } else {
     ShowStatus(StatusCheckStopped(runStatus));
   }
@@ -198,20 +254,30 @@ void FormModel::CheckTotalFile() {
   }
 }
 
-// Warnings and notes alone are in the report, without a box.
+// Warnings and notes alone are in the report, without a box; "Prüfbericht
+// öffnen" opens it.
 void FormModel::OfferReport(const check::CheckOutcome& outcome) {
-  if (view_.AskYesNo(ReportQuestion(outcome.verdict)) && !view_.OpenWithSystem(outcome.reportPath)) {
-    view_.ShowError(ReportNotOpenedText(outcome.reportPath));
+  if (view_.AskYesNo(ReportQuestion(outcome.verdict))) {
+    ButtonReportClick();
+  } else {
+    view_.SetFocus(FocusIn(step_));
   }
-  view_.SetFocus(FocusIn(step_));
 }
 
 // The job has cleaned up behind the failure (a run has shown step 1 itself);
 // the user begins again at step 1. The focus comes back from the error box.
 void FormModel::ShowFailure(const std::exception& failure) {
   if (step_ != JobStep::ChooseInputs) ShowStep(JobStep::ChooseInputs);
-  view_.ShowError(FailureText(failure, numberFormat_));
+  view_.ShowError(FailureBox(failure, numberFormat_, inputs_));
   view_.SetFocus(FocusIn(step_));
+}
+
+// No total file came of the run: the status line says so and why, and the
+// bar starts again.
+void FormModel::ShowRunFailure(const std::exception& failure) {
+  ShowStatus(FailureStatus(failure, inputs_));
+  ShowProgress(0);
+  ShowFailure(failure);
 }
 
 JobSettings WindowJobSettings() {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/form/form_view.h"
+#include "app/form/status_shortening.h"
 #include "app/job.h"
 #include "app/run_channels.h"
 #include "check/total_file_report.h"
@@ -37,16 +38,23 @@ class FormModel : public RunChannels {
   JobStep step() const { return step_; }
   // The status text in full, before it was shortened to fit.
   const std::string& status() const { return status_; }
+  // The lines the status line takes now: 1 or 2.
+  int statusLines() const { return statusLines_; }
 
  private:
   void ButtonOpenClick();
   void ButtonSaveClick();
   void ButtonStartClick();
   void ButtonBreakClick();
+  void ButtonReportClick();
+  bool Enabled(ControlId control) const;
+  bool ReportExists() const;
+  TextSpan NameIn(const std::string& text) const;
   bool RefuseUnsuitableOutputs();
   void CheckTotalFile();
   void OfferReport(const check::CheckOutcome& outcome);
   void ShowFailure(const std::exception& failure);
+  void ShowRunFailure(const std::exception& failure);
 
   FormView& view_;
   std::string exeFolder_;
@@ -54,6 +62,8 @@ class FormModel : public RunChannels {
   std::vector<std::string> inputs_;
   std::string output_;
   std::string status_;
+  int statusLines_ = 1;
+  std::string reportPath_;  // the last run's report; empty: none
   JobStep step_ = JobStep::ChooseInputs;
   bool closeAfterRun_ = false;
   bool checking_ = false;

@@ -15,6 +15,8 @@ bool EnabledIn(ControlId control, JobStep step) {
       return step == JobStep::Start;
     case ControlId::ButtonBreak:
       return step == JobStep::Running;
+    case ControlId::ButtonReport:
+      return step != JobStep::Running;
     default:
       return true;
   }

@@ -34,6 +34,9 @@ inline constexpr char kButtonOpen[] = "Dateien auswählen";
 inline constexpr char kButtonSave[] = "Dateinamen festlegen";
 inline constexpr char kButtonStart[] = "Verarbeitung starten";
 inline constexpr char kButtonBreak[] = "Abbrechen";
+inline constexpr char kButtonReport[] = "Prüfbericht öffnen";
+// The button of an error box that shows the folder of the file it names.
+inline constexpr char kShowFolder[] = "Ordner öffnen";
 inline constexpr char kVersion[] = "Version " KOMBIVA_VERSION;
 
 // The status line while the window checks the total file it wrote.

@@ -2,9 +2,11 @@
 
 #include "app/win32/win32_api.h"
 // After windows.h, which it needs.
+#include <commctrl.h>
 #include <commdlg.h>
 #include <shellapi.h>
 
+#include "app/form/form_texts.h"
 #include "platform/utf16_win32.h"
 
 namespace kombiva {
@@ -34,6 +36,8 @@ std::wstring CaptionOf(HWND window) {
 // Room for many long paths, as a multiple selection returns them in one.
 constexpr size_t kNameBufferChars = 64 * 1024;
 
+constexpr DWORD kDialogFlags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_NOCHANGEDIR | OFN_HIDEREADONLY;
+
 OPENFILENAMEW DialogOf(HWND window, const std::wstring& title, const std::wstring& filters, std::wstring& names) {
   OPENFILENAMEW dialog{};
   dialog.lStructSize = sizeof(dialog);
@@ -43,7 +47,7 @@ OPENFILENAMEW DialogOf(HWND window, const std::wstring& title, const std::wstrin
   dialog.lpstrFile = names.data();
   dialog.nMaxFile = static_cast<DWORD>(names.size());
   dialog.lpstrTitle = title.c_str();
-  dialog.Flags = OFN_EXPLORER | OFN_ENABLESIZING | OFN_NOCHANGEDIR | OFN_HIDEREADONLY;
+  dialog.Flags = kDialogFlags;
   return dialog;
 }
 
@@ -85,15 +89,53 @@ std::string SystemDialogs::ChooseOutput(HWND window, const SaveDialogSetup& setu
   const std::wstring filters = FilterList(setup.filters);
   std::wstring names = ToUtf16(setup.proposedName);
   names.resize(kNameBufferChars, L'\0');
-  // No default extension and no question when the file exists: the name is
-  // used as typed and the run replaces the file.
   OPENFILENAMEW dialog = DialogOf(window, title, filters, names);
+  dialog.Flags = SaveDialogFlags(setup);
   if (!GetSaveFileNameW(&dialog)) return {};
   return ToUtf8(names.c_str());
 }
 
-void SystemDialogs::ShowFailure(HWND window, const std::string& message) {
-  MessageBoxW(window, ToUtf16(message).c_str(), CaptionOf(window).c_str(), MB_OK | MB_ICONERROR);
+// No lpstrDefExt: the name is used as typed.
+DWORD SaveDialogFlags(const SaveDialogSetup& setup) {
+  return kDialogFlags | (setup.askBeforeReplacing ? OFN_OVERWRITEPROMPT : 0);
+}
+
+// A task dialog, which has what a message box lacks: details to expand and
+// a button of the program's own.
+void SystemDialogs::ShowFailure(HWND window, const ErrorBox& box) {
+  constexpr int kShowFolder = 100;
+  const std::wstring caption = CaptionOf(window);
+  const std::wstring text = ToUtf16(box.text);
+  const std::wstring details = ToUtf16(box.details);
+  const std::wstring showFolder = ToUtf16(form_texts::kShowFolder);
+  const TASKDIALOG_BUTTON buttons[] = {{kShowFolder, showFolder.c_str()}};
+  TASKDIALOGCONFIG dialog{};
+  dialog.cbSize = sizeof(dialog);
+  dialog.hwndParent = window;
+  dialog.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | TDF_SIZE_TO_CONTENT;
+  dialog.dwCommonButtons = TDCBF_OK_BUTTON;
+  dialog.pszWindowTitle = caption.c_str();
+  dialog.pszMainIcon = TD_ERROR_ICON;
+  dialog.pszContent = text.c_str();
+  if (!box.folderOf.empty()) {
+    dialog.pButtons = buttons;
+    dialog.cButtons = 1;
+  }
+  dialog.nDefaultButton = IDOK;
+  if (!details.empty()) {
+    dialog.pszExpandedInformation = details.c_str();
+    dialog.pszCollapsedControlText = L"Details einblenden";
+    dialog.pszExpandedControlText = L"Details ausblenden";
+  }
+  int chosen = IDOK;
+  if (FAILED(TaskDialogIndirect(&dialog, &chosen, nullptr, nullptr))) {
+    MessageBoxW(window, (text + L"\r\n\r\n" + details).c_str(), caption.c_str(), MB_OK | MB_ICONERROR);
+    return;
+  }
+  if (chosen == kShowFolder) {
+    const std::wstring select = L"/select,\"" + ToUtf16(box.folderOf) + L"\"";
+    ShellExecuteW(window, nullptr, L"explorer.exe", select.c_str(), nullptr, SW_SHOWNORMAL);
+  }
 }
 
 bool SystemDialogs::AskYesNo(HWND window, const std::string& question) {
@@ -103,9 +145,11 @@ bool SystemDialogs::AskYesNo(HWND window, const std::string& question) {
 
 // ShellExecuteW returns a value above 32 on success, an error code else
 // (no program for the file's type, the file missing, ...).
-bool SystemDialogs::OpenWithSystem(HWND window, const std::string& path) {
+OpenOutcome SystemDialogs::OpenWithSystem(HWND window, const std::string& path) {
   HINSTANCE result = ShellExecuteW(window, L"open", ToUtf16(path).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
-  return reinterpret_cast<INT_PTR>(result) > 32;
+  const INT_PTR code = reinterpret_cast<INT_PTR>(result);
+  if (code > 32) return OpenOutcome::Opened;
+  return code == SE_ERR_NOASSOC || code == SE_ERR_ASSOCINCOMPLETE ? OpenOutcome::NoProgram : OpenOutcome::Failed;
 }
 
 }  // namespace kombiva

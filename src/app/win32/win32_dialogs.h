@@ -19,13 +19,14 @@ class Win32Dialogs {
   virtual std::vector<std::string> ChooseInputs(HWND window, const OpenDialogSetup& setup) = 0;
   // The absolute path as chosen, no extension added; empty when cancelled.
   virtual std::string ChooseOutput(HWND window, const SaveDialogSetup& setup) = 0;
-  // The system's message box with the error icon.
-  virtual void ShowFailure(HWND window, const std::string& message) = 0;
+  // The system's task dialog with the error icon, the details to expand
+  // and, where the box offers it, "Ordner öffnen", which shows the folder
+  // with the file selected.
+  virtual void ShowFailure(HWND window, const ErrorBox& box) = 0;
   // A message box with Ja and Nein; true on Ja.
   virtual bool AskYesNo(HWND window, const std::string& question) = 0;
-  // Opens the file with the program Windows opens it with; false when
-  // Windows could not.
-  virtual bool OpenWithSystem(HWND window, const std::string& path) = 0;
+  // Opens the file with the program Windows opens it with.
+  virtual OpenOutcome OpenWithSystem(HWND window, const std::string& path) = 0;
 };
 
 // The system's common dialogs, message box and shell.
@@ -33,9 +34,13 @@ class SystemDialogs : public Win32Dialogs {
  public:
   std::vector<std::string> ChooseInputs(HWND window, const OpenDialogSetup& setup) override;
   std::string ChooseOutput(HWND window, const SaveDialogSetup& setup) override;
-  void ShowFailure(HWND window, const std::string& message) override;
+  void ShowFailure(HWND window, const ErrorBox& box) override;
   bool AskYesNo(HWND window, const std::string& question) override;
-  bool OpenWithSystem(HWND window, const std::string& path) override;
+  OpenOutcome OpenWithSystem(HWND window, const std::string& path) override;
 };
+
+// The save dialog's flags: no default extension, and the system's own
+// question before an existing file is replaced where the form asks for it.
+DWORD SaveDialogFlags(const SaveDialogSetup& setup);
 
 }  // namespace kombiva

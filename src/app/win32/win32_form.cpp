@@ -89,7 +89,7 @@ Win32Form::~Win32Form() {
 void Win32Form::CreateControls() {
   for (const ControlLayout& layout : kControls) {
     const ControlClass kind = ClassOf(layout.kind);
-    const std::wstring text = WithCrLf(layout.text);
+    const std::wstring text = WithCrLf(TextWithAccessKey(layout));
     controls_[static_cast<size_t>(layout.id)] =
         CreateWindowExW(0, kind.name, text.c_str(), WS_CHILD | WS_VISIBLE | kind.style, 0, 0, 0, 0, window_,
                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(CommandIdOf(layout.id))),
@@ -115,6 +115,9 @@ void Win32Form::ChainTabOrder() {
 // Fonts, places and the window's size for the monitor's pixel density.
 void Win32Form::ApplyDpi(UINT dpi) {
   dpi_ = dpi == 0 ? 96 : dpi;
+  scale_ = dpi_ / 96.0;
+  const double fit = FitIntoWorkArea();
+  scale_ *= fit;
   DeleteObject(calibri_);
   DeleteObject(messageFont_);
   const std::wstring face = ToUtf16(kFontFace);
@@ -124,6 +127,7 @@ void Win32Form::ApplyDpi(UINT dpi) {
   NONCLIENTMETRICSW metrics{};
   metrics.cbSize = sizeof(metrics);
   SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0, dpi_);
+  metrics.lfMessageFont.lfHeight = static_cast<LONG>(std::lround(metrics.lfMessageFont.lfHeight * fit));
   messageFont_ = CreateFontIndirectW(&metrics.lfMessageFont);
   for (const ControlLayout& layout : kControls) {
     SendMessageW(ControlOf(layout.id), WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(layout)), FALSE);
@@ -133,12 +137,26 @@ void Win32Form::ApplyDpi(UINT dpi) {
   InvalidateRect(window_, nullptr, TRUE);
 }
 
+// Below 1 where the monitor's work area can't hold the window at its dpi,
+// framed, with room for a status line of two lines.
+double Win32Form::FitIntoWorkArea() const {
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof(monitor);
+  GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTOPRIMARY), &monitor);
+  RECT frame{};
+  AdjustWindowRectExForDpi(&frame, kWindowStyle, FALSE, 0, dpi_);
+  const double perPixel = dpi_ / 96.0;
+  const double width = monitor.rcWork.right - monitor.rcWork.left - (frame.right - frame.left);
+  const double height = monitor.rcWork.bottom - monitor.rcWork.top - (frame.bottom - frame.top);
+  return std::min({1.0, width / (kClientWidth * perPixel), height / (ClientHeight(kStatusMaxLines) * perPixel)});
+}
+
 // The frame as it is drawn now, around the client area wanted. Where the
 // frame grows with the dpi (Windows' own per-monitor scaling), the client
 // area measured after the move corrects it; where it doesn't (wine), the
 // first move is exact and no second one races the display server.
 void Win32Form::SizeClientArea() {
-  const SIZE wanted{Scaled(kClientWidth), Scaled(kClientHeight)};
+  const SIZE wanted{Scaled(kClientWidth), Scaled(ClientHeight(statusLines_))};
   for (int attempt = 0; attempt < 2; ++attempt) {
     RECT frame{}, client{};
     GetWindowRect(window_, &frame);
@@ -161,21 +179,34 @@ void Win32Form::PlaceControl(const ControlLayout& layout) {
     text.resize(static_cast<size_t>(GetWindowTextW(ControlOf(layout.id), text.data(), static_cast<int>(text.size()))));
     size = TextSize(layout.id, text);
   }
-  SetWindowPos(ControlOf(layout.id), nullptr, Scaled(layout.left), Scaled(layout.top), size.cx, size.cy,
-               SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(ControlOf(layout.id), nullptr, Scaled(layout.left), Scaled(TopOf(layout, statusLines_)), size.cx,
+               size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-// In device pixels, in the control's font; an empty text is one line high.
+// In device pixels, in the control's font, its lines as the static control
+// breaks them (at CR LF); an empty text is one line high.
 SIZE Win32Form::TextSize(ControlId control, const std::wstring& text) const {
   HDC context = GetDC(ControlOf(control));
   HGDIOBJ previous = SelectObject(context, FontOf(LayoutOf(control)));
-  SIZE size{};
-  GetTextExtentPoint32W(context, text.empty() ? L" " : text.c_str(), text.empty() ? 1 : static_cast<int>(text.size()),
-                        &size);
-  if (text.empty()) size.cx = 0;
+  RECT bounds{};
+  DrawTextW(context, text.empty() ? L" " : text.c_str(), -1, &bounds, DT_CALCRECT | DT_NOPREFIX | DT_LEFT);
+  if (text.empty()) bounds.right = bounds.left;
   SelectObject(context, previous);
   ReleaseDC(ControlOf(control), context);
-  return size;
+  return {bounds.right - bounds.left, bounds.bottom - bounds.top};
+}
+
+// A grown window that reaches below the work area moves up into it.
+void Win32Form::KeepInsideWorkArea() {
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof(monitor);
+  GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTOPRIMARY), &monitor);
+  RECT frame{};
+  GetWindowRect(window_, &frame);
+  const LONG beyond = frame.bottom - monitor.rcWork.bottom;
+  if (beyond <= 0) return;
+  SetWindowPos(window_, nullptr, frame.left, std::max(monitor.rcWork.top, frame.top - beyond), 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Win32Form::Show(int showCommand) {
@@ -249,6 +280,17 @@ void Win32Form::SetText(ControlId control, const std::string& text) {
   InvalidateRect(ControlOf(control), nullptr, TRUE);
 }
 
+// The controls below the status line move, and the window grows with them.
+void Win32Form::SetStatusLines(int lines) {
+  statusLines_ = lines;
+  for (const ControlLayout& layout : kControls) {
+    if (BelowStatus(layout.id)) PlaceControl(layout);
+  }
+  SizeClientArea();
+  if (IsWindowVisible(window_)) KeepInsideWorkArea();
+  InvalidateRect(window_, nullptr, TRUE);
+}
+
 void Win32Form::SetEnabled(ControlId control, bool enabled) { EnableWindow(ControlOf(control), enabled); }
 
 void Win32Form::SetProgress(int percent) { SendMessageW(ControlOf(ControlId::ProgressBar1), PBM_SETPOS, percent, 0); }
@@ -262,8 +304,9 @@ void Win32Form::SetFocus(ControlId control) {
   ::SetFocus(ControlOf(control));
 }
 
+// In the layout's pixels.
 int Win32Form::TextWidth(ControlId control, const std::string& text) {
-  return MulDiv(TextSize(control, ToUtf16(text)).cx, 96, static_cast<int>(dpi_));
+  return static_cast<int>(std::ceil(TextSize(control, ToUtf16(text)).cx / scale_));
 }
 
 // Everything pending, then back to the run.
@@ -294,11 +337,11 @@ std::vector<std::string> Win32Form::ChooseInputs(const OpenDialogSetup& setup) {
 
 std::string Win32Form::ChooseOutput(const SaveDialogSetup& setup) { return dialogs_.ChooseOutput(window_, setup); }
 
-void Win32Form::ShowError(const std::string& message) { dialogs_.ShowFailure(window_, message); }
+void Win32Form::ShowError(const ErrorBox& box) { dialogs_.ShowFailure(window_, box); }
 
 bool Win32Form::AskYesNo(const std::string& question) { return dialogs_.AskYesNo(window_, question); }
 
-bool Win32Form::OpenWithSystem(const std::string& path) { return dialogs_.OpenWithSystem(window_, path); }
+OpenOutcome Win32Form::OpenWithSystem(const std::string& path) { return dialogs_.OpenWithSystem(window_, path); }
 
 void Win32Form::Close() { DestroyWindow(window_); }
 

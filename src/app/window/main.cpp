@@ -12,6 +12,8 @@
 int main(int argc, char** argv) {
   QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
   QApplication app(argc, argv);
+  // The desktop finds the entry, and with it the icon, by this name.
+  QGuiApplication::setDesktopFileName("kombiva");
   kombiva::InstallQtTranslations(app, QLocale());
 
   kombiva::QtWindowDialogs dialogs;

@@ -3,13 +3,16 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFont>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QStyle>
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "app/window/window_dialogs.h"
@@ -40,16 +43,21 @@ class InputSwallower : public QObject {
   bool eventFilter(QObject*, QEvent* event) override { return event->isInputEvent(); }
 };
 
-// Calibri where it is installed, else its metric twin, so texts wrap alike.
-QFont FontOf(const ControlLayout& layout) {
-  if (layout.font == ControlFont::ToolkitDefault) return QFont();
+// Calibri where it is installed, else its metric twin, so texts wrap alike;
+// scaled with the window.
+QFont FontOf(const ControlLayout& layout, double scale) {
   QFont font;
+  if (layout.font == ControlFont::ToolkitDefault) {
+    if (scale < 1 && font.pointSizeF() > 0) font.setPointSizeF(font.pointSizeF() * scale);
+    return font;
+  }
   font.setFamilies({QString::fromUtf8(kFontFace.data(), kFontFace.size()), "Carlito"});
-  font.setPixelSize(kFontPixels);
+  font.setPixelSize(static_cast<int>(std::lround(kFontPixels * scale)));
   return font;
 }
 
-QString TextOf(const ControlLayout& layout) { return QString::fromUtf8(layout.text.data(), layout.text.size()); }
+// A button's text with its access key ("&Dateien auswählen").
+QString TextOf(const ControlLayout& layout) { return QString::fromStdString(TextWithAccessKey(layout)); }
 
 QWidget* NewControl(const ControlLayout& layout, QWidget* form) {
   switch (layout.kind) {
@@ -78,9 +86,11 @@ TForm1::TForm1(JobSettings settings, WindowDialogs& dialogs, QWidget* parent)
     : QWidget(parent), dialogs_(dialogs), model_(std::move(settings), *this) {
   setObjectName("Form1");
   setWindowTitle(form_texts::kCaption);
-  setFixedSize(kClientWidth, kClientHeight);
+  setWindowIcon(QIcon(":/kombiva.png"));
   for (const ControlLayout& layout : kControls) controls_[static_cast<size_t>(layout.id)] = MakeControl(layout);
   ChainTabOrder();
+  ApplyScale(1);
+  FitIntoScreen();
   model_.FormCreate();
 }
 
@@ -89,13 +99,6 @@ TForm1::~TForm1() = default;
 QWidget* TForm1::MakeControl(const ControlLayout& layout) {
   QWidget* control = NewControl(layout, this);
   control->setObjectName(QString::fromUtf8(layout.name.data(), layout.name.size()));
-  control->setFont(FontOf(layout));
-  control->move(layout.left, layout.top);
-  if (layout.sizedToText()) {
-    control->adjustSize();
-  } else {
-    control->resize(layout.width, layout.height);
-  }
   if (layout.kind == ControlKind::Button) {
     connect(static_cast<QPushButton*>(control), &QPushButton::clicked, this, [this, id = layout.id] { model_.Click(id); });
   }
@@ -113,16 +116,54 @@ void TForm1::ChainTabOrder() {
   for (size_t i = 1; i < buttons.size(); ++i) setTabOrder(&ControlOf(buttons[i - 1]->id), &ControlOf(buttons[i]->id));
 }
 
-// Centred when shown, by its frame, which is known only then.
-void TForm1::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (!event->spontaneous()) CentreOnScreen();
+int TForm1::Scaled(int pixels) const { return static_cast<int>(std::lround(pixels * scale_)); }
+
+// Fonts, places and the window's size for a scale of the layout.
+void TForm1::ApplyScale(double scale) {
+  scale_ = scale;
+  for (const ControlLayout& layout : kControls) {
+    ControlOf(layout.id).setFont(FontOf(layout, scale_));
+    PlaceControl(layout);
+  }
+  setFixedSize(Scaled(kClientWidth), Scaled(ClientHeight(statusLines_)));
 }
 
-void TForm1::CentreOnScreen() {
-  QRect frame = frameGeometry();
-  frame.moveCenter(screen()->geometry().center());
-  move(frame.topLeft());
+void TForm1::PlaceControl(const ControlLayout& layout) {
+  QWidget& control = ControlOf(layout.id);
+  control.move(Scaled(layout.left), Scaled(TopOf(layout, statusLines_)));
+  if (layout.sizedToText()) {
+    control.adjustSize();
+  } else {
+    control.resize(Scaled(layout.width), Scaled(layout.height));
+  }
+}
+
+// The window with its frame (known once it is shown; before, the title bar
+// as the style draws it) scaled down to fit the screen's available area,
+// with room for a status line of two lines, centred and inside it.
+void TForm1::FitIntoScreen() {
+  QMargins frame(0, style()->pixelMetric(QStyle::PM_TitleBarHeight), 0, 0);
+  if (isVisible()) {
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                     outer.bottom() - inner.bottom());
+  }
+  const QRect area = screen()->availableGeometry();
+  const double fit = std::min({1.0, double(area.width() - frame.left() - frame.right()) / kClientWidth,
+                               double(area.height() - frame.top() - frame.bottom()) / ClientHeight(kStatusMaxLines)});
+  if (fit != scale_) ApplyScale(fit);
+  QRect placed(QPoint(), size().grownBy(frame));
+  placed.moveCenter(area.center());
+  placed.moveLeft(std::max(area.left(), std::min(placed.left(), area.right() + 1 - placed.width())));
+  placed.moveTop(std::max(area.top(), std::min(placed.top(), area.bottom() + 1 - placed.height())));
+  move(placed.topLeft());
+}
+
+// Placed when shown, by its frame, which is known only then.
+void TForm1::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!event->spontaneous()) FitIntoScreen();
 }
 
 void TForm1::SetText(ControlId control, const std::string& text) {
@@ -131,14 +172,30 @@ void TForm1::SetText(ControlId control, const std::string& text) {
   if (LayoutOf(control).sizedToText()) label.adjustSize();
 }
 
+// The controls below the status line move, and the window grows; it stays
+// inside the screen's available area.
+void TForm1::SetStatusLines(int lines) {
+  statusLines_ = lines;
+  for (const ControlLayout& layout : kControls) {
+    if (BelowStatus(layout.id)) PlaceControl(layout);
+  }
+  setFixedSize(Scaled(kClientWidth), Scaled(ClientHeight(statusLines_)));
+  if (!isVisible()) return;
+  const QRect area = screen()->availableGeometry();
+  const int beyond = frameGeometry().bottom() - area.bottom();
+  if (beyond > 0) move(pos().x(), std::max(area.top(), pos().y() - beyond));
+}
+
 void TForm1::SetEnabled(ControlId control, bool enabled) { ControlOf(control).setEnabled(enabled); }
 
 void TForm1::SetProgress(int percent) { static_cast<QProgressBar&>(ControlOf(ControlId::ProgressBar1)).setValue(percent); }
 
 void TForm1::SetFocus(ControlId control) { ControlOf(control).setFocus(Qt::OtherFocusReason); }
 
+// In the layout's pixels: the scaled font's width, scaled back.
 int TForm1::TextWidth(ControlId control, const std::string& text) {
-  return ControlOf(control).fontMetrics().horizontalAdvance(QString::fromStdString(text));
+  const int width = ControlOf(control).fontMetrics().horizontalAdvance(QString::fromStdString(text));
+  return static_cast<int>(std::ceil(width / scale_));
 }
 
 void TForm1::PumpEvents() { QCoreApplication::processEvents(); }
@@ -163,13 +220,15 @@ std::string TForm1::ChooseOutput(const SaveDialogSetup& setup) {
   return dialogs_.ChooseOutput(*this, setup).toStdString();
 }
 
-void TForm1::ShowError(const std::string& message) { dialogs_.ShowFailure(*this, QString::fromStdString(message)); }
+void TForm1::ShowError(const ErrorBox& box) { dialogs_.ShowFailure(*this, box); }
 
 bool TForm1::AskYesNo(const std::string& question) {
   return dialogs_.AskYesNo(*this, QString::fromStdString(question));
 }
 
-bool TForm1::OpenWithSystem(const std::string& path) { return dialogs_.OpenWithSystem(QString::fromStdString(path)); }
+OpenOutcome TForm1::OpenWithSystem(const std::string& path) {
+  return dialogs_.OpenWithSystem(QString::fromStdString(path));
+}
 
 void TForm1::Close() { close(); }
 

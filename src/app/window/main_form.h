@@ -14,8 +14,9 @@ namespace kombiva {
 class WindowDialogs;
 
 // The main window "Norvelo Kombiva" drawn with Qt Widgets: the controls of
-// the layout table, each named as there. What they show and when is the
-// form model's; this class only forwards to the controls.
+// the layout table, each named as there, scaled down where the screen is
+// too small for them. What they show and when is the form model's; this
+// class only forwards to the controls.
 class TForm1 : public QWidget, public FormView {
   Q_OBJECT
 
@@ -28,6 +29,7 @@ class TForm1 : public QWidget, public FormView {
   FormModel& model() { return model_; }
 
   void SetText(ControlId control, const std::string& text) override;
+  void SetStatusLines(int lines) override;
   void SetEnabled(ControlId control, bool enabled) override;
   void SetProgress(int percent) override;
   void SetFocus(ControlId control) override;
@@ -36,9 +38,9 @@ class TForm1 : public QWidget, public FormView {
   void DropPendingInput() override;
   std::vector<std::string> ChooseInputs(const OpenDialogSetup& setup) override;
   std::string ChooseOutput(const SaveDialogSetup& setup) override;
-  void ShowError(const std::string& message) override;
+  void ShowError(const ErrorBox& box) override;
   bool AskYesNo(const std::string& question) override;
-  bool OpenWithSystem(const std::string& path) override;
+  OpenOutcome OpenWithSystem(const std::string& path) override;
   void Close() override;
 
  protected:
@@ -48,10 +50,17 @@ class TForm1 : public QWidget, public FormView {
  private:
   QWidget* MakeControl(const ControlLayout& layout);
   void ChainTabOrder();
-  void CentreOnScreen();
+  void ApplyScale(double scale);
+  void PlaceControl(const ControlLayout& layout);
+  void FitIntoScreen();
+  int Scaled(int pixels) const;
   QWidget& ControlOf(ControlId control) const { return *controls_[static_cast<size_t>(control)]; }
 
   std::array<QWidget*, kControls.size()> controls_{};
+  // The layout's pixels to Qt's: below 1 where the screen's available
+  // area is too small for the window.
+  double scale_ = 1;
+  int statusLines_ = 1;
   WindowDialogs& dialogs_;
   FormModel model_;
 };

@@ -3,11 +3,16 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
 #include <QTimer>
 #include <memory>
+
+#include "app/form/form_texts.h"
 
 namespace kombiva {
 
@@ -65,7 +70,7 @@ QString QtWindowDialogs::ChooseOutput(QWidget& window, const SaveDialogSetup& se
   dialog.setWindowTitle(QString::fromStdString(setup.title));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, !setup.askBeforeReplacing);
   dialog.setDefaultSuffix(QString());
   SetFilters(dialog, setup.filters);
   dialog.selectFile(QString::fromStdString(setup.proposedName));
@@ -74,8 +79,20 @@ QString QtWindowDialogs::ChooseOutput(QWidget& window, const SaveDialogSetup& se
   return chosen.isEmpty() ? QString() : chosen.front();
 }
 
-void QtWindowDialogs::ShowFailure(QWidget& window, const QString& message) {
-  QMessageBox::critical(&window, window.windowTitle(), message);
+void QtWindowDialogs::ShowFailure(QWidget& window, const ErrorBox& box) {
+  QMessageBox message(QMessageBox::Critical, window.windowTitle(), QString::fromStdString(box.text), QMessageBox::Ok,
+                      &window);
+  message.setDetailedText(QString::fromStdString(box.details));
+  QPushButton* showFolder = nullptr;
+  const QString file = QString::fromStdString(box.folderOf);
+  if (!file.isEmpty() && !QStandardPaths::findExecutable("xdg-open").isEmpty()) {
+    showFolder = message.addButton(QString::fromUtf8(form_texts::kShowFolder), QMessageBox::ActionRole);
+  }
+  message.setDefaultButton(QMessageBox::Ok);
+  message.exec();
+  if (showFolder && message.clickedButton() == showFolder) {
+    QProcess::startDetached("xdg-open", {QFileInfo(file).absolutePath()});
+  }
 }
 
 bool QtWindowDialogs::AskYesNo(QWidget& window, const QString& question) {
@@ -89,11 +106,13 @@ bool QtWindowDialogs::AskYesNo(QWidget& window, const QString& question) {
 // program that keeps it waiting, and counts as opened. The window repaints
 // meanwhile; keys and clicks wait until the call has returned, so none
 // reaches the form inside it.
-bool QtWindowDialogs::OpenWithSystem(const QString& path) {
+// xdg-open's exit status 3 says that no program was found for the file.
+OpenOutcome QtWindowDialogs::OpenWithSystem(const QString& path) {
+  constexpr int kNoProgram = 3;
   auto opener = std::make_unique<QProcess>();
   opener->setProcessChannelMode(QProcess::ForwardedChannels);
   opener->start("xdg-open", {path});
-  if (!opener->waitForStarted()) return false;
+  if (!opener->waitForStarted()) return OpenOutcome::NoProgram;
   QEventLoop wait;
   QObject::connect(opener.get(), &QProcess::finished, &wait, &QEventLoop::quit);
   QTimer::singleShot(openWait_, &wait, &QEventLoop::quit);
@@ -101,13 +120,14 @@ bool QtWindowDialogs::OpenWithSystem(const QString& path) {
   wait.exec(QEventLoop::ExcludeUserInputEvents);
   QGuiApplication::restoreOverrideCursor();
   if (opener->state() == QProcess::NotRunning) {
-    return opener->exitStatus() == QProcess::NormalExit && opener->exitCode() == 0;
+    if (opener->exitStatus() == QProcess::NormalExit && opener->exitCode() == 0) return OpenOutcome::Opened;
+    return opener->exitCode() == kNoProgram ? OpenOutcome::NoProgram : OpenOutcome::Failed;
   }
   // It lives on until it ends, or the program does.
   QProcess* running = opener.release();
   running->setParent(QCoreApplication::instance());
   QObject::connect(running, &QProcess::finished, running, &QObject::deleteLater);
-  return true;
+  return OpenOutcome::Opened;
 }
 
 }  // namespace kombiva

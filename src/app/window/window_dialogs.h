@@ -21,13 +21,13 @@ class WindowDialogs {
   virtual QStringList ChooseInputs(QWidget& window, const OpenDialogSetup& setup) = 0;
   // The absolute path as chosen, no extension added; empty when cancelled.
   virtual QString ChooseOutput(QWidget& window, const SaveDialogSetup& setup) = 0;
-  // The standard error box.
-  virtual void ShowFailure(QWidget& window, const QString& message) = 0;
+  // The standard error box, with the details behind its button and, where
+  // the box offers it, "Ordner öffnen", which shows the folder.
+  virtual void ShowFailure(QWidget& window, const ErrorBox& box) = 0;
   // A question box with Ja and Nein; true on Ja.
   virtual bool AskYesNo(QWidget& window, const QString& question) = 0;
-  // Opens the file with the program the desktop opens it with; false when
-  // the desktop could not.
-  virtual bool OpenWithSystem(const QString& path) = 0;
+  // Opens the file with the program the desktop opens it with.
+  virtual OpenOutcome OpenWithSystem(const QString& path) = 0;
 };
 
 }  // namespace kombiva

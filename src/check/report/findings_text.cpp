@@ -1,6 +1,7 @@
 #include "check/report/findings_text.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "check/tables/csv_fields.h"
 #include "check/verdict/german_text.h"
@@ -89,6 +90,13 @@ std::string JsonList(const std::vector<Item>& items, ToJson toJson) {
   return json + "]";
 }
 
+template <typename Item, typename ToJson>
+std::vector<std::string> Each(const std::vector<Item>& items, ToJson toJson) {
+  std::vector<std::string> texts;
+  for (const Item& item : items) texts.push_back(toJson(item));
+  return texts;
+}
+
 // "[" and an item a line
 std::string JsonLines(const std::vector<std::string>& items) {
   std::string json = "[";
@@ -102,6 +110,23 @@ std::string ClosingProblemJson(const ClosingProblem& problem) {
   if (problem.kind == ClosingProblem::Kind::Missing) json += ", \"lastNumber\": " + JsonString(problem.lastNumber);
   return json + ", \"count\": " + std::to_string(problem.Count()) + ", \"days\": " +
          JsonList(problem.days, JsonString) + ", \"inputs\": " + JsonList(problem.inputs, JsonString) + "}";
+}
+
+// The places' count per input, and what a kind has besides.
+std::string CorrectionJson(const CorrectionSummary& summary) {
+  std::string json = "{\"rule\": " + JsonString(RuleFor(summary.rule).name) +
+                     ", \"count\": " + std::to_string(summary.count);
+  if (summary.kind == CorrectionKind::TseRecordJoined) {
+    json += ", \"physicalLines\": " + std::to_string(summary.physicalLines);
+  }
+  if (summary.kind == CorrectionKind::AmountsRewritten) {
+    char cents[32];
+    auto end = std::to_chars(cents, cents + sizeof cents, summary.largestChangeCents).ptr;
+    json += ", \"largestChangeCents\": " + std::string(cents, end);
+  }
+  return json + ", \"inputs\": " + JsonList(summary.inputs, [](const std::pair<std::string, int64_t>& input) {
+           return "{\"input\": " + JsonString(input.first) + ", \"count\": " + std::to_string(input.second) + "}";
+         }) + "}";
 }
 
 }  // namespace
@@ -131,6 +156,7 @@ std::string FindingsAsJson(const Findings& findings, const Verdict& verdict) {
                      ", \"notes\": " + std::to_string(verdict.notes.kinds) + "}" +
                      ",\n  \"closingProblems\": " + JsonList(verdict.closingProblems, ClosingProblemJson) +
                      ",\n  \"inputsChosenTwice\": " + JsonList(verdict.inputsChosenTwice, JsonString) +
+                     ",\n  \"corrections\": " + JsonLines(Each(verdict.corrections, CorrectionJson)) +
                      ",\n  \"rules\": ";
   std::vector<std::string> rules, places;
   for (const Findings::Group* group : findings.Groups()) {

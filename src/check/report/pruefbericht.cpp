@@ -6,7 +6,9 @@
 #include <tuple>
 #include <vector>
 
+#include "base/saturating.h"
 #include "base/version.h"
+#include "check/report/corrections_section.h"
 #include "check/verdict/german_text.h"
 #include "check/verdict/verdict_text.h"
 #include "platform/file_system.h"
@@ -142,8 +144,8 @@ Table ClosingsOfRegister(const RegisterSummary& entry, const ClosingIndex& index
   for (size_t i = 0; i < entry.closingList.size(); ++i) {
     const ClosingSummary& closing = entry.closingList[i];
     if (closing.rows > 0 && closing.numberValue) {
-      if (lastNumber && *closing.numberValue > *lastNumber + 1) {
-        int64_t missing = *closing.numberValue - *lastNumber - 1;
+      int64_t missing = lastNumber ? SaturatingSubtract(*closing.numberValue, *lastNumber) - 1 : 0;
+      if (missing > 0) {
         table.rows.push_back({columns({"–"}, Number(NumberRange(*lastNumber + 1, *closing.numberValue - 1)), {""},
                                       Number(""), Number(""), {Counted(missing, words::kMissingRemark)}),
                               RowKind::Missing});
@@ -217,7 +219,19 @@ std::string SectionId(RuleId id) {
   return section;
 }
 
-Section RuleSection(const Findings::Group& group, const ClosingIndex& index) {
+// Inputs and the total file by their names alone: the inputs section says
+// once where they lie. Other places (a CSV file, an entry) as they stand.
+std::string FileShown(const std::string& file, const ReportFacts& facts) {
+  const std::string name = platform::BareName(file);
+  if (name == file) return file;
+  if (name == facts.totalFileName) return name;
+  if (!facts.provenance) return file;
+  const auto& inputs = facts.provenance->inputs;
+  bool input = std::any_of(inputs.begin(), inputs.end(), [&](const InputRecord& record) { return record.path == file; });
+  return input ? name : file;
+}
+
+Section RuleSection(const Findings::Group& group, const ClosingIndex& index, const ReportFacts& facts) {
   const Rule& rule = RuleFor(group.rule);
   Section section{SectionId(group.rule),
                   std::string(SeverityGermanName(group.severity)) + ": " + std::string(rule.title) + " (" +
@@ -233,7 +247,7 @@ Section RuleSection(const Findings::Group& group, const ClosingIndex& index) {
   if (aboutClosings) table.head.push_back({"Kassenabschluss"});
   table.head.push_back({"Befund"});
   for (const Finding& place : group.places) {
-    Row row{{{place.file},
+    Row row{{{FileShown(place.file, facts)},
              Number(place.line > 0 ? GroupedNumber(place.line) : ""),
              Number(place.column > 0 ? std::to_string(place.column) : "")}};
     if (aboutClosings) row.cells.push_back({place.closing ? index.Name(*place.closing) : ""});
@@ -263,14 +277,14 @@ Table FindingsOverview(const Findings& findings) {
   return table;
 }
 
-Section FindingsSection(const Findings& findings, const ClosingIndex& index) {
+Section FindingsSection(const Findings& findings, const ClosingIndex& index, const ReportFacts& facts) {
   Section section{"befunde", "Befunde", Tone::None, {}, {}};
   if (findings.Empty()) {
     section.blocks.push_back(Paragraph{"Keine Befunde."});
   } else {
     section.blocks.push_back(FindingsOverview(findings));
   }
-  for (const Findings::Group* group : findings.Groups()) section.sections.push_back(RuleSection(*group, index));
+  for (const Findings::Group* group : findings.Groups()) section.sections.push_back(RuleSection(*group, index, facts));
   return section;
 }
 
@@ -278,6 +292,22 @@ std::string SizeText(int64_t size) { return size < 0 ? "unbekannt" : Counted(siz
 
 Cell HashCell(const std::string& sha256) {
   return sha256.empty() ? Cell{"nicht ermittelt"} : Cell{sha256, CellKind::Code};
+}
+
+// "Die Eingabedateien stammen aus dem Ordner „/home/anna/Kasse Januar“."
+std::string FoldersSentence(const Provenance& provenance) {
+  std::vector<std::string> folders;
+  for (const InputRecord& input : provenance.inputs) {
+    const size_t cut = input.path.find_last_of("/\\");
+    std::string folder = cut == std::string::npos ? "" : input.path.substr(0, cut == 0 ? 1 : cut);
+    if (folder.empty()) continue;
+    folder = Quoted(folder);
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+  }
+  if (folders.empty()) return "";
+  return std::string(folders.size() == 1 ? "Die Eingabedateien stammen aus dem Ordner "
+                                         : "Die Eingabedateien stammen aus den Ordnern ") +
+         Listed(folders) + ".";
 }
 
 Section InputsSection(const Provenance& provenance, const ClosingIndex& index, const std::string& totalFileName) {
@@ -292,12 +322,54 @@ Section InputsSection(const Provenance& provenance, const ClosingIndex& index, c
     table.rows.push_back({{Number(std::to_string(i + 1)), {platform::BareName(input.path)}, Number(SizeText(input.size)),
                            HashCell(input.sha256), {closings.empty() ? "keine" : Listed(closings, "; ", "; ")}}});
   }
-  return {"eingaben",
-          "Eingabedateien und Herkunft",
-          Tone::None,
-          {table, Remark("SHA-256: Prüfsumme der Bytes, wie Kombiva sie gelesen und geschrieben hat; sha256sum und "
-                         "Get-FileHash zeigen dieselbe.")},
-          {}};
+  Section section{"eingaben", "Eingabedateien und Herkunft", Tone::None, {}, {}};
+  if (std::string folders = FoldersSentence(provenance); !folders.empty()) section.blocks.push_back(Paragraph{folders});
+  section.blocks.push_back(std::move(table));
+  section.blocks.push_back(Remark("SHA-256: Prüfsumme der Bytes, wie Kombiva sie gelesen und geschrieben hat; "
+                                  "sha256sum und Get-FileHash zeigen dieselbe."));
+  return section;
+}
+
+// "Bäckerei Schmidt, Hauptstraße 1, 50667 Köln · Steuernummer 214/5678/1234 ·
+// USt-IdNr. DE123456789": each of what the closings name, left out where
+// empty.
+std::string BusinessText(const Business& business) {
+  std::vector<std::string> address;
+  for (const std::string* part : {&business.name, &business.street}) {
+    if (!part->empty()) address.push_back(*part);
+  }
+  std::string place = business.postcode + (business.postcode.empty() || business.city.empty() ? "" : " ") + business.city;
+  if (!place.empty()) address.push_back(place);
+  std::vector<std::string> parts;
+  if (!address.empty()) parts.push_back(Listed(address, ", ", ", "));
+  if (!business.taxNumber.empty()) parts.push_back("Steuernummer " + business.taxNumber);
+  if (!business.vatId.empty()) parts.push_back("USt-IdNr. " + business.vatId);
+  return Listed(parts, " · ", " · ");
+}
+
+// "KASSE01: Norvelo K1, Seriennummer 4711"
+std::string RegisterText(const CashRegisterData& entry) {
+  std::string device = entry.brand + (entry.brand.empty() || entry.model.empty() ? "" : " ") + entry.model;
+  std::vector<std::string> parts;
+  if (!device.empty()) parts.push_back(device);
+  if (!entry.serialNumber.empty()) parts.push_back("Seriennummer " + entry.serialNumber);
+  return parts.empty() ? entry.registerId : entry.registerId + ": " + Listed(parts, ", ", ", ");
+}
+
+// Whose the total file is: the business and its registers, as the master
+// data name them. Several where the closings differ.
+std::vector<Paragraph> BusinessParagraphs(const BusinessData& data) {
+  std::vector<Paragraph> paragraphs;
+  for (const Business& business : data.businesses) {
+    std::string text = BusinessText(business);
+    if (!text.empty()) paragraphs.push_back({"Unternehmen: " + text});
+  }
+  std::vector<std::string> registers;
+  for (const CashRegisterData& entry : data.registers) registers.push_back(RegisterText(entry));
+  if (!registers.empty()) {
+    paragraphs.push_back({(registers.size() == 1 ? "Kasse: " : "Kassen: ") + Listed(registers, "; ", "; ")});
+  }
+  return paragraphs;
 }
 
 }  // namespace
@@ -311,13 +383,17 @@ report::Report Pruefbericht(const CheckResult& result, const Verdict& verdict, c
                                              : "Erstellt am " + facts.createdAt + " mit Kombiva " KOMBIVA_VERSION;
   report::Report page{"Prüfbericht " + facts.totalFileName,
                       "Prüfbericht",
-                      {{"Gesamtdatei: ", ParagraphKind::Plain, "gesamtdatei", facts.totalFileName},
-                       {made, ParagraphKind::Plain, "erstellt"}},
+                      {{"Gesamtdatei: ", ParagraphKind::Plain, "gesamtdatei", facts.totalFileName}},
                       {VerdictSection(verdict), PeriodSection(result.summary),
                        ClosingsSection(result.summary, index, inputsKnowClosings), RegistersSection(result.summary),
-                       FindingsSection(result.findings, index)}};
+                       FindingsSection(result.findings, index, facts)}};
+  for (Paragraph& paragraph : BusinessParagraphs(result.summary.business)) page.opening.push_back(std::move(paragraph));
+  page.opening.push_back({made, ParagraphKind::Plain, "erstellt"});
+  if (merged) page.sections.push_back(CorrectionsSection(verdict, result.findings));
   if (merged) page.sections.push_back(InputsSection(*facts.provenance, index, facts.totalFileName));
   return page;
 }
+
+std::string RuleSectionId(RuleId id) { return SectionId(id); }
 
 }  // namespace kombiva::check

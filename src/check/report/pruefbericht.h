@@ -24,4 +24,8 @@ struct ReportFacts {
 // the findings by kind, and where the total file came from.
 report::Report Pruefbericht(const CheckResult& result, const Verdict& verdict, const ReportFacts& facts);
 
+// The id of a kind of finding's section: "regel-" and the rule's name, for
+// a case that weighs otherwise than the rule's first row with its severity.
+std::string RuleSectionId(RuleId id);
+
 }  // namespace kombiva::check

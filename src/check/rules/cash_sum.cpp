@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "base/saturating.h"
 #include "check/rules/table_rule.h"
 
 namespace kombiva::check {
@@ -59,7 +60,7 @@ class CashSum final : public TableRule {
     if (!count.declared) count.declaredAt = cash.PlaceOf(kDeclaredCurrency);
     count.declared = true;
     count.known = count.known && amount;
-    count.declaredAmount += amount.value_or(0);
+    count.declaredAmount = SaturatingAdd(count.declaredAmount, amount.value_or(0));
   }
 
   void Add(const Record& payment, Closing& closing) {
@@ -67,7 +68,7 @@ class CashSum final : public TableRule {
     CashCount& count = CashIn(counts_[closing], payment.Text(kCurrency));
     auto amount = payment.Amount(kAmount);
     count.known = count.known && amount;
-    count.paid += amount.value_or(0);
+    count.paid = SaturatingAdd(count.paid, amount.value_or(0));
   }
 
   void Check(const Closing& closing) {

@@ -5,6 +5,7 @@
 #include <set>
 #include <tuple>
 
+#include "base/saturating.h"
 #include "base/whole_number.h"
 
 namespace kombiva::check {
@@ -78,8 +79,8 @@ CheckSummary ClosingLedger::Summary() const {
     if (closing.rows == 0 && closing.receiptCount == 0) continue;
     RegisterSummary& entry = registers[closing.registerId];
     entry.registerId = closing.registerId;
-    entry.receipts += closing.receiptCount;
-    entry.grossRevenue += closing.grossRevenue;
+    entry.receipts = SaturatingAdd(entry.receipts, closing.receiptCount);
+    entry.grossRevenue = SaturatingAdd(entry.grossRevenue, closing.grossRevenue);
     entry.doubles += closing.rows;  // less the closings, below
     entry.closingList.push_back({closing.number, closing.numberValue, closing.created, closing.businessDay,
                                  closing.rows, closing.receiptCount, closing.grossRevenue});
@@ -98,7 +99,7 @@ CheckSummary ClosingLedger::Summary() const {
     entry.firstNumber = *list.begin();
     entry.lastNumber = *list.rbegin();
     for (auto before = list.begin(), after = std::next(before); after != list.end(); before = after++) {
-      if (*after - *before > 1) entry.gaps.emplace_back(*before + 1, *after - 1);
+      if (SaturatingSubtract(*after, *before) > 1) entry.gaps.emplace_back(*before + 1, *after - 1);
     }
   }
   for (auto& [name, entry] : registers) summary.registers.push_back(std::move(entry));

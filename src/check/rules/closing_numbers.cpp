@@ -7,6 +7,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "base/saturating.h"
 #include "check/rules/closing_ledger.h"
 #include "check/rules/table_rule.h"
 #include "check/tables/builtin_index.h"
@@ -29,7 +30,7 @@ class ClosingNumbers final : public TableRule {
     }
     for (const auto& [registerId, numbers] : byRegister) {
       for (auto before = numbers.begin(), after = std::next(before); after != numbers.end(); before = after++) {
-        if (*after - *before > 1) ReportGap(registerId, *before, *after);
+        if (SaturatingSubtract(*after, *before) > 1) ReportGap(registerId, *before, *after);
       }
     }
   }

@@ -10,9 +10,13 @@ class ClosingUnknown final : public TableRule {
  public:
   using TableRule::TableRule;
 
+  void EndTable(std::string_view file) override { closingsRead_ = closingsRead_ || file == "cashpointclosing.csv"; }
+
   // The ledger counts every closing's records; one finding per closing
-  // without a row, at its first record.
+  // without a row, at its first record. Without cashpointclosing.csv,
+  // table-missing says it once.
   void Finish(std::span<Closing* const> closings) override {
+    if (!closingsRead_) return;
     for (const Closing* closing : closings) {
       if (closing->rows > 0 || closing->references == 0) continue;
       findings_.Add(About(*closing, {RuleId::ClosingUnknown, std::string(closing->referenceFile), closing->referenceLine, 1,
@@ -22,6 +26,9 @@ class ClosingUnknown final : public TableRule {
                                          " ohne Zeile in cashpointclosing.csv"}));
     }
   }
+
+ private:
+  bool closingsRead_ = false;
 };
 
 }  // namespace

@@ -46,11 +46,12 @@ void FieldRules::CheckNumber(const TableRecord& record, size_t column) {
   const IndexColumn& declared = table_.columns[column];
   std::string_view value = record.Fields()[column].inner;
   NumberText number = ReadNumberText(value, record.Symbols());
-  if (!number.valid) {
-    ReportAt(record, RuleId::NumberFormat, column, Excerpt(value) + " ist keine Zahl", ": ");
-  } else if (values_[column].kind == ValueKind::VatKey) {
-    CheckVatKey(record, column, number);
-  } else if (number.decimals > declared.accuracy) {
+  if (!number.valid) return ReportAt(record, RuleId::NumberFormat, column, Excerpt(value) + " ist keine Zahl", ": ");
+  if (values_[column].kind == ValueKind::VatKey) return CheckVatKey(record, column, number);
+  if (declared.accuracy > 0 && BeyondAmountRange(value, record.Symbols())) {
+    ReportAt(record, RuleId::AmountRange, column, Excerpt(value) + " liegt außerhalb von ±10^15", ": ");
+  }
+  if (number.decimals > declared.accuracy) {
     ReportAt(record, RuleId::Decimals, column,
              std::to_string(number.decimals) + " Nachkommastellen, zugelassen " + std::to_string(declared.accuracy),
              ": ");

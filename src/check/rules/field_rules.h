@@ -11,7 +11,7 @@ namespace kombiva::check {
 
 // Checks each field of a table's records against its column: the type,
 // decimals and length that the index declares (number-format, decimals,
-// decimals-fewer, max-length), and what value_rules adds (value-list,
+// decimals-fewer, max-length, amount-range), and what value_rules adds (value-list,
 // value-case, vat-key, vat-key-unknown, date-format, code-format,
 // code-unknown).
 class FieldRules {

@@ -2,6 +2,7 @@
 // its payment.csv rows add up to, all of them and those of ZAHLART_TYP
 // "Bar".
 
+#include "base/saturating.h"
 #include "check/rules/table_rule.h"
 #include "check/tables/builtin_index.h"
 
@@ -40,8 +41,8 @@ class PaymentSum final : public TableRule {
     auto payments = row.Amount(kPayments);
     auto cash = row.Amount(kCashPayments);
     sums.known = sums.known && payments && cash;
-    sums.declaredPayments += payments.value_or(0);
-    sums.declaredCash += cash.value_or(0);
+    sums.declaredPayments = SaturatingAdd(sums.declaredPayments, payments.value_or(0));
+    sums.declaredCash = SaturatingAdd(sums.declaredCash, cash.value_or(0));
   }
 
   void Add(const Record& payment, Closing& closing) {
@@ -51,8 +52,8 @@ class PaymentSum final : public TableRule {
       sums.known = false;
       return;
     }
-    sums.payments += *amount;
-    if (payment.Text(kType) == "Bar") sums.cash += *amount;
+    sums.payments = SaturatingAdd(sums.payments, *amount);
+    if (payment.Text(kType) == "Bar") sums.cash = SaturatingAdd(sums.cash, *amount);
   }
 
   void Check(const Closing& closing) {

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <tuple>
 
+#include "base/saturating.h"
 #include "check/rules/receipt_book.h"
 #include "check/rules/table_rule.h"
 #include "check/tables/builtin_index.h"
@@ -190,7 +191,7 @@ void ReceiptRules::AddVat(Closing& closing, std::string_view receiptId, std::opt
   Continue(closing, receiptId, place);
   ++run_.vatRecords;
   if (gross) {
-    run_.vatCents += Cents(*gross);
+    run_.vatCents = SaturatingAdd(run_.vatCents, Cents(*gross));
   } else {
     run_.vatKnown = false;
   }
@@ -228,7 +229,7 @@ void ReceiptRules::EndRun() {
   ReceiptState receipt = ReceiptState::Of(entry->state);
   receipt.sumUnknown = receipt.sumUnknown || !run_.vatKnown;
   receipt.vatRecords += run_.vatRecords;
-  receipt.difference -= run_.vatCents;
+  receipt.difference = SaturatingSubtract(receipt.difference, run_.vatCents);
   if (receipt.Disagrees() && !receipt.suspected && suspects_.size() < Findings::kPlacesPerRule) {
     receipt.suspected = true;
     suspects_.push_back({&closing, run_.fingerprint, run_.receiptId, run_.first});
@@ -247,7 +248,7 @@ void ReceiptRules::AddReceipt(Closing& closing, std::string_view receiptId, std:
   // A receipt counts once, however often its closing is in the total file.
   if (!entry || IsNamed(entry->state)) {
     ++closing.receiptCount;
-    closing.grossRevenue += gross.value_or(0);
+    closing.grossRevenue = SaturatingAdd(closing.grossRevenue, gross.value_or(0));
   }
   if (!entry) {
     Touched(closing);

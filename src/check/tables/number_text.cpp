@@ -1,6 +1,7 @@
 #include "check/tables/number_text.h"
 
 #include <charconv>
+#include <limits>
 
 namespace kombiva::check {
 namespace {
@@ -49,10 +50,30 @@ std::optional<int64_t> ScaledAmount(std::string_view text, NumberSymbols symbols
     if (IsDigit(c)) digits += c;
   }
   digits.append(static_cast<size_t>(kAmountDecimals - number.decimals), '0');
+  bool negative = text[0] == '-';
   int64_t amount = 0;
   auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), amount);
+  if (error == std::errc::result_out_of_range) {
+    return negative ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
+  }
   if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
-  return text[0] == '-' ? -amount : amount;
+  return negative ? -amount : amount;
+}
+
+// 10^15 is "1" and 15 zeros in the integer part: more digits, or as many
+// with another one or a fraction, lie beyond.
+bool BeyondAmountRange(std::string_view text, NumberSymbols symbols) {
+  constexpr size_t kLimitDigits = 16;
+  if (text.size() < kLimitDigits) return false;
+  std::string integer;
+  bool fraction = false;
+  size_t at = text[0] == '-' ? 1 : 0;
+  for (; at < text.size() && text[at] != symbols.decimal; ++at) {
+    if (IsDigit(text[at]) && (!integer.empty() || text[at] != '0')) integer += text[at];
+  }
+  for (++at; at < text.size(); ++at) fraction = fraction || text[at] != '0';
+  if (integer.size() != kLimitDigits) return integer.size() > kLimitDigits;
+  return fraction || integer != "1000000000000000";
 }
 
 std::string FormatScaledAmount(int64_t amount, char decimal) {

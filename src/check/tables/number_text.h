@@ -30,8 +30,11 @@ constexpr int kAmountDecimals = 5;
 constexpr int64_t kAmountScale = 100000;  // 10^kAmountDecimals
 
 // The amount of a valid number text; nullopt when it has more decimals than
-// kAmountDecimals or is too large to sum.
+// kAmountDecimals. Beyond the 64-bit range it stays at its end.
 std::optional<int64_t> ScaledAmount(std::string_view text, NumberSymbols symbols);
+
+// Whether a valid number text lies beyond ±10^15 (amount-range).
+bool BeyondAmountRange(std::string_view text, NumberSymbols symbols);
 
 // "-1234,5" style, with at least two decimals and no grouping.
 std::string FormatScaledAmount(int64_t amount, char decimal = ',');

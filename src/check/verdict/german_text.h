@@ -28,6 +28,7 @@ inline constexpr Words kNote{"# Hinweis", "# Hinweise"};
 inline constexpr Words kPlace{"# Stelle", "# Stellen"};
 inline constexpr Words kMorePlace{"# weitere Stelle", "# weitere Stellen"};
 inline constexpr Words kByte{"# Byte", "# Bytes"};
+inline constexpr Words kLine{"# Zeile", "# Zeilen"};
 // The verdict's paragraphs: what is wrong, and what to do
 inline constexpr Words kClosingsMissing{"Es fehlt ein Kassenabschluss", "Es fehlen # Kassenabschlüsse"};
 inline constexpr Words kClosingsDoubled{"Ein Kassenabschluss ist doppelt enthalten",
@@ -40,11 +41,24 @@ inline constexpr Words kAddExports{
 inline constexpr Words kRemoveInputs{
     "Entfernen Sie die doppelt ausgewählte Datei aus der Auswahl und erstellen Sie die Gesamtdatei neu.",
     "Entfernen Sie die doppelt ausgewählten Dateien aus der Auswahl und erstellen Sie die Gesamtdatei neu."};
-// The status line
+// The status line; behind the missing closings, the doubled ones go
+// without their noun: "2 Kassenabschlüsse fehlen, 1 ist doppelt"
+inline constexpr Words kTablesMissingShort{"# Tabelle fehlt", "# Tabellen fehlen"};
 inline constexpr Words kClosingsMissingShort{"# Kassenabschluss fehlt", "# Kassenabschlüsse fehlen"};
-inline constexpr Words kClosingsDoubledShort{"# Kassenabschluss doppelt", "# Kassenabschlüsse doppelt"};
-inline constexpr Words kInputsChosenTwiceShort{"# Datei mehrfach ausgewählt", "# Dateien mehrfach ausgewählt"};
-inline constexpr Words kNumbersReusedShort{"# Z-Nr. mehrfach vergeben", "# Z-Nr. mehrfach vergeben"};
+inline constexpr Words kClosingsDoubledShort{"# Kassenabschluss ist doppelt", "# Kassenabschlüsse sind doppelt"};
+inline constexpr Words kClosingsDoubledBehindMissing{"# ist doppelt", "# sind doppelt"};
+inline constexpr Words kInputsChosenTwiceShort{"# Datei ist mehrfach ausgewählt", "# Dateien sind mehrfach ausgewählt"};
+inline constexpr Words kNumbersReusedShort{"# Z-Nr. ist mehrfach vergeben", "# Z-Nr. sind mehrfach vergeben"};
+// A run that wrote no total file because inputs are damaged or unreadable
+inline constexpr Words kInputsDamaged{"# Eingabedatei ist beschädigt", "# Eingabedateien sind beschädigt"};
+inline constexpr Words kInputsUnreadable{"# Eingabedatei kann nicht gelesen werden",
+                                         "# Eingabedateien können nicht gelesen werden"};
+inline constexpr Words kUnreadableBehindDamaged{"# kann nicht gelesen werden", "# können nicht gelesen werden"};
+inline constexpr Words kExportAgain{
+    "Erstellen Sie den Export dieses Kassenabschlusses an der Kasse neu, oder lassen Sie die Datei weg, und "
+    "erstellen Sie die Gesamtdatei dann neu.",
+    "Erstellen Sie den Export dieser Kassenabschlüsse an der Kasse neu, oder lassen Sie die Dateien weg, und "
+    "erstellen Sie die Gesamtdatei dann neu."};
 // A row of missing closings in the Prüfbericht
 inline constexpr Words kMissingRemark{"fehlt", "fehlen"};
 }  // namespace words

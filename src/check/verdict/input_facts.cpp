@@ -1,5 +1,7 @@
 #include "check/verdict/input_facts.h"
 
+#include "platform/file_system.h"
+
 namespace kombiva::check {
 
 Finding FindingOf(const InputFact& fact) {
@@ -8,7 +10,8 @@ Finding FindingOf(const InputFact& fact) {
   switch (fact.kind) {
     case Kind::ChosenTwice:
       return at(RuleId::InputTwice,
-                "Gleicher Inhalt wie " + fact.other + "; seine Datensätze stehen doppelt in der Gesamtdatei");
+                "Gleicher Inhalt wie " + platform::BareName(fact.other) +
+                    "; seine Datensätze stehen doppelt in der Gesamtdatei");
     case Kind::Empty: return at(RuleId::InputEmpty, "Die Eingabedatei enthält keine Dateien");
     case Kind::FolderLeftOut: return at(RuleId::FileLeftOut, "Ordner " + fact.name + " mit seinem Inhalt ausgelassen");
     case Kind::FileLeftOut: return at(RuleId::FileLeftOut, fact.name + " ausgelassen");

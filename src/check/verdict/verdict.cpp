@@ -2,16 +2,17 @@
 
 #include <algorithm>
 
+#include "base/saturating.h"
 #include "platform/file_system.h"
 
 namespace kombiva::check {
 namespace {
 
-// The rules whose findings the closing problems and the inputs chosen twice
-// tell, closing by closing.
-bool ToldAsClosings(RuleId rule) {
-  return rule == RuleId::ClosingGap || rule == RuleId::ClosingDoubled || rule == RuleId::ClosingNumberReused ||
-         rule == RuleId::InputTwice;
+// The rules whose findings the missing tables, the closing problems and the
+// inputs chosen twice tell, one by one.
+bool ToldOneByOne(RuleId rule) {
+  return rule == RuleId::CoreTableMissing || rule == RuleId::ClosingGap || rule == RuleId::ClosingDoubled ||
+         rule == RuleId::ClosingNumberReused || rule == RuleId::InputTwice;
 }
 
 SeverityCount CountOf(const Findings& findings, Severity severity) {
@@ -64,7 +65,7 @@ const SeverityCount& Verdict::CountOf(Severity severity) const {
 int64_t Verdict::ClosingsOf(ClosingProblem::Kind kind) const {
   int64_t count = 0;
   for (const ClosingProblem& problem : closingProblems) {
-    if (problem.kind == kind) count += problem.Count();
+    if (problem.kind == kind) count = SaturatingAdd(count, problem.Count());
   }
   return count;
 }
@@ -78,9 +79,12 @@ Verdict DecideVerdict(const Findings& findings, const CheckSummary& summary, con
   verdict.inputsChosenTwice = InputsChosenTwiceAlone(findings, provenance);
   verdict.otherErrors = verdict.errors.places;
   for (const Findings::Group* group : findings.Groups()) {
-    if (ToldAsClosings(group->rule)) verdict.otherErrors -= group->count;
+    if (ToldOneByOne(group->rule)) verdict.otherErrors -= group->count;
+    if (group->rule != RuleId::CoreTableMissing) continue;
+    for (const Finding& place : group->places) verdict.tablesMissing.push_back(place.file);
   }
   verdict.coverage = CoverageOf(summary);
+  verdict.corrections = SummarizeCorrections(provenance);
   if (verdict.errors.places > 0 || !verdict.closingProblems.empty()) {
     verdict.state = Verdict::State::Problems;
   } else if (verdict.warnings.places > 0) {

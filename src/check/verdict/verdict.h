@@ -8,6 +8,7 @@
 #include "check/findings.h"
 #include "check/provenance.h"
 #include "check/verdict/closing_problems.h"
+#include "check/verdict/corrections_made.h"
 
 namespace kombiva::check {
 
@@ -41,9 +42,15 @@ struct Verdict {
   // The inputs chosen twice that hold no closing, by their bare names; the
   // doubled closings name the others.
   std::vector<std::string> inputsChosenTwice;
-  // The places of errors that neither of the above tells.
+  // The tables without which the total file can't be right, by their
+  // file names (MissingTableSentence says each).
+  std::vector<std::string> tablesMissing;
+  // The places of errors that none of the above tells.
   int64_t otherErrors = 0;
   std::vector<RegisterCoverage> coverage;  // the registers that have closings
+  // What the merge changed, kind by kind; none for a total file checked on
+  // its own.
+  std::vector<CorrectionSummary> corrections;
 
   const SeverityCount& CountOf(Severity severity) const;
   // Missing: the closings missing; otherwise the problems of that kind.

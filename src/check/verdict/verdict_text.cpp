@@ -108,8 +108,18 @@ std::string ClosingProblemSubject(const ClosingProblem& problem) {
   }
   return text;
 }
+std::string MissingTableSentence(std::string_view url) {
+  std::string_view what = url == "cashpointclosing.csv" ? "Kassenabschlüsse"
+                          : url == "transactions.csv"   ? "Belege"
+                          : url == "vat.csv"            ? "Steuersätze"
+                                                        : "";
+  if (what.empty()) return {};
+  return "Die Gesamtdatei enthält keine " + std::string(what) + " (" + std::string(url) + " fehlt).";
+}
+
 std::vector<std::string> ProblemParagraphs(const Verdict& verdict) {
   std::vector<std::string> paragraphs;
+  for (const std::string& table : verdict.tablesMissing) paragraphs.push_back(MissingTableSentence(table));
   if (int64_t missing = verdict.ClosingsOf(Kind::Missing); missing > 0) {
     paragraphs.push_back(ProblemParagraph(Counted(missing, words::kClosingsMissing), SubjectsOf(verdict, Kind::Missing),
                                           Counted(missing, words::kAddExports)));
@@ -144,7 +154,7 @@ std::vector<std::string> ProblemParagraphs(const Verdict& verdict) {
 std::vector<std::string> VerdictParagraphs(const Verdict& verdict) {
   std::vector<std::string> paragraphs;
   bool closingsAtFault = !verdict.closingProblems.empty() || !verdict.inputsChosenTwice.empty();
-  if (!closingsAtFault) paragraphs.push_back(CoverageSentence(verdict));
+  if (!closingsAtFault && verdict.tablesMissing.empty()) paragraphs.push_back(CoverageSentence(verdict));
   for (std::string& paragraph : ProblemParagraphs(verdict)) paragraphs.push_back(std::move(paragraph));
   if (verdict.state != Verdict::State::Problems && !verdict.coverage.empty()) {
     paragraphs.push_back("Die Prüfung hat nichts gefunden, was den Datenimport verhindert oder verfälscht.");
@@ -163,12 +173,14 @@ std::string VerdictStatus(const Verdict& verdict) {
   auto add = [&](int64_t count, const Words& words) {
     if (count > 0) parts.push_back(Counted(count, words));
   };
-  add(verdict.ClosingsOf(Kind::Missing), words::kClosingsMissingShort);
-  add(verdict.ClosingsOf(Kind::Doubled), words::kClosingsDoubledShort);
+  add(static_cast<int64_t>(verdict.tablesMissing.size()), words::kTablesMissingShort);
+  const int64_t missing = verdict.ClosingsOf(Kind::Missing);
+  add(missing, words::kClosingsMissingShort);
+  add(verdict.ClosingsOf(Kind::Doubled), missing > 0 ? words::kClosingsDoubledBehindMissing : words::kClosingsDoubledShort);
   add(static_cast<int64_t>(verdict.inputsChosenTwice.size()), words::kInputsChosenTwiceShort);
   add(verdict.ClosingsOf(Kind::Reused), words::kNumbersReusedShort);
   add(verdict.otherErrors, words::kError);
-  return "Prüfung: " + Listed(parts, ", ", ", ") + " (siehe Prüfbericht).";
+  return "die Prüfung hat Probleme gefunden: " + Listed(parts, ", ", ", ") + " (siehe Prüfbericht).";
 }
 
 }  // namespace kombiva::check
