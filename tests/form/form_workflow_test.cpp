@@ -162,7 +162,8 @@ TEST_F(FormWorkflowTest, RunWritesTheTotalFileChecksItAndOffersTheReport) {
 
   const std::string done = "status: Datei " + output_ + " erfolgreich erstellt.";
   const std::string checked =
-      "Gesamtdatei „Gesamtdatei.tar“ erstellt; die Prüfung hat Probleme gefunden: 2 Fehler (siehe Prüfbericht).";
+      "Gesamtdatei „Gesamtdatei.tar“ erstellt; die Prüfung hat Probleme gefunden: 3 Tabellen fehlen (siehe "
+      "Prüfbericht).";
   EXPECT_EQ(view_.Transcript(),
             Transcript({"enabled: ButtonBreak", "focus: ButtonBreak", "progress: 14", "status: Bearbeite Datei a.tar",
                         "progress: 29", "status: Bearbeite Datei b.tar", "status: Erzeuge Gesamtdatei", done,
@@ -431,13 +432,15 @@ TEST_F(FormWorkflowTest, ATotalFileReplacedDuringItsCheckGetsNoReport) {
   };
   form_->Click(ControlId::ButtonStart);
 
-  EXPECT_EQ(form_->status(), "");
+  const std::string changed =
+      "Ein anderes Programm hat „Gesamtdatei.tar“ verändert oder ersetzt, während Kombiva die Datei schrieb und prüfte.";
+  EXPECT_EQ(form_->status(), changed);
   const Transcript& transcript = view_.Transcript();
-  ASSERT_GE(transcript.size(), 2u);
-  EXPECT_EQ(transcript.end()[-2],
-            "error: Ein anderes Programm hat „Gesamtdatei.tar“ verändert oder ersetzt, während Kombiva die Datei "
-            "schrieb und prüfte.\n\n" +
-                output_ + ": another program changed the file or put another in its place before its check ended");
+  ASSERT_GE(transcript.size(), 3u);
+  EXPECT_EQ(Transcript(transcript.end() - 3, transcript.end() - 1),
+            Transcript({"error: " + changed, "details: " + output_ +
+                                                  ": another program changed the file or put another in its place "
+                                                  "before its check ended"}));
   EXPECT_FALSE(platform::FileExists(output_ + ".pruefbericht.html"));
   EXPECT_EQ(ReadFile(output_), "another program's");
 }
@@ -472,9 +475,10 @@ TEST_F(FormWorkflowTest, AReportThatWouldReplaceAnInputOrIsALinkIsRefusedBeforeT
   ChooseFiles({input});
   form_->Click(ControlId::ButtonStart);
 
-  EXPECT_EQ(view_.Transcript().end()[-2], "error: „Gesamtdatei.tar.pruefbericht.html“ ist eine Verknüpfung; Kombiva "
-                                          "ersetzt sie nicht und schreibt nicht hindurch.\n\nThe report " +
-                                              output_ + ".pruefbericht.html is a link.");
+  EXPECT_EQ(Transcript(view_.Transcript().end() - 3, view_.Transcript().end() - 1),
+            Transcript({"error: „Gesamtdatei.tar.pruefbericht.html“ ist eine Verknüpfung; Kombiva ersetzt sie nicht "
+                        "und schreibt nicht hindurch.",
+                        "details: The report " + output_ + ".pruefbericht.html is a link."}));
   EXPECT_EQ(ReadFile(folder_ / "notes.html"), "the user's");
   EXPECT_EQ(platform::EntryKindOf(output_ + ".pruefbericht.html"), platform::EntryKind::Link);
   EXPECT_FALSE(platform::FileExists(output_));

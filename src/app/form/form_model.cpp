@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/form/check_texts.h"
+#include "app/form/failure_headline.h"
 #include "app/form/failure_text.h"
 #include "app/form/form_steps.h"
 #include "app/form/proposed_name.h"
