@@ -15,8 +15,9 @@ linux_build=(g++ make cmake ninja-build pkg-config python3 zlib1g-dev libdeflate
 # The Qt window: Qt 6 with the German texts of its own dialogs, and Carlito,
 # Calibri's metric twin, for its font.
 qt_window=(qt6-base-dev qt6-translations-l10n fonts-crosextra-carlito)
-# The Linux tests: GoogleTest and the tools they call or compare with.
-linux_tests=(libgtest-dev tar gzip libarchive-tools libxml2-utils dpkg-dev desktop-file-utils)
+# The Linux tests: GoogleTest and the tools they call or compare with
+# (strace lets them watch and time a run's system calls).
+linux_tests=(libgtest-dev tar gzip libarchive-tools libxml2-utils dpkg-dev desktop-file-utils strace)
 # The Debian package: dpkg-shlibdeps names its dependencies.
 debian_package=(dpkg-dev)
 # The Windows programs and their zip and installer, cross-built with

@@ -14,6 +14,7 @@
 #include "app/output_refusal.h"
 #include "app/run_findings.h"
 #include "app/unpacked_input.h"
+#include "app/working_base_lock.h"
 #include "app/working_folders.h"
 #include "archive/archive_errors.h"
 #include "archive/create_tar_archive.h"
@@ -25,8 +26,8 @@
 #include "merge/merge_context.h"
 #include "merge/merge_engine.h"
 #include "merge/result_files.h"
-#include "platform/file_lock.h"
 #include "platform/file_system.h"
+#include "platform/replacement_file.h"
 
 namespace kombiva {
 namespace {
@@ -65,14 +66,14 @@ struct Job::State {
   WorkingPaths paths;
   MergeContext merge;
   ResultFiles results;  // open while the inputs are merged
-  std::optional<platform::FileLock> lock;
+  std::optional<WorkingBaseLock> lock;
   bool running = false;
   bool stopped = false;
   check::Findings runFindings;
   check::Provenance provenance;
   std::unordered_map<std::string, std::string> tarFilesInResult;  // by upper-case name
   std::string heldFiles;  // the memory each input's unpacking holds files in
-  std::unique_ptr<check::CheckWhileWriting> totalFileCheck;
+  std::unique_ptr<PlacedTotalFile> totalFileCheck;
 
   // The job state; the header flags are numbered from 1.
   bool UserBreak = false;
@@ -87,6 +88,7 @@ struct Job::State {
   std::vector<int64_t> RefuseUnsuitableInputs(const std::vector<std::string>& inputs, const std::string& output) const;
   void CheckInterruption() const;
   void CheckStopWhileWriting() const;
+  bool StopWhileWaiting();
   std::function<void(std::string_view)> WhileWriting(check::CheckWhileWriting* checking, HashedBytes& total);
   UnpackOptions UnpackingOptions(const std::string& input);
   void TakeCertificate(const std::string& lastInput);
@@ -124,6 +126,7 @@ void Job::PrepareJob() {
   s.runFindings = {};
   s.provenance = {};
   s.tarFilesInResult = {};
+  s.totalFileCheck.reset();  // it holds the working base's lock
   s.AcquireWorkingFolders();
   try {
     PrepareWorkingFolders(s.paths, s.settings.dataFolder);
@@ -202,7 +205,9 @@ void Job::RunJob(const std::vector<std::string>& inputs, const std::string& outp
 }
 
 void Job::Release() {
-  if (!state_->running) state_->ReleaseWorkingFolders();
+  if (state_->running) return;
+  state_->totalFileCheck.reset();
+  state_->ReleaseWorkingFolders();
 }
 
 void Job::RequestStop() { state_->UserBreak = true; }
@@ -215,13 +220,13 @@ const check::Findings& Job::RunFindings() const { return state_->runFindings; }
 
 const check::Provenance& Job::Provenance() const { return state_->provenance; }
 
-std::unique_ptr<check::CheckWhileWriting> Job::TakeTotalFileCheck() { return std::move(state_->totalFileCheck); }
+std::unique_ptr<PlacedTotalFile> Job::TakeTotalFileCheck() { return std::move(state_->totalFileCheck); }
 
 // Nothing is emptied before all three folders are known to be Kombiva's.
 void Job::State::AcquireWorkingFolders() {
   if (lock) return;
   platform::CreateFolders(settings.workFolder);
-  LockWorkingBase(settings.workFolder, lock);
+  lock.emplace(WorkingBaseLock::Take(settings.workFolder));
   try {
     CheckWorkingFolders(paths);
   } catch (const Error&) {
@@ -383,25 +388,49 @@ void Job::State::AddMissingOptionalFiles() {
 }
 
 // The bytes are hashed as they pass; the check reads the file behind the
-// writing on a thread of its own, which a run that fails or stops on the
-// way ends unfinished. The check may go on after the run.
+// writing on a thread of its own, through a handle of the writer's, which a
+// run that fails or stops on the way ends unfinished. The check may go on
+// after the run, while the file is in its place.
 void Job::State::WriteTotalFile(const std::string& output) {
   channels.ShowStatus("Erzeuge Gesamtdatei");
   channels.PumpEvents();
-  std::unique_ptr<check::CheckWhileWriting> checking;
-  if (settings.checkTotalFile) checking = std::make_unique<check::CheckWhileWriting>(output);
-  HashedBytes total;
-  TarFileWatch watch;
-  if (checking) {
-    watch.begun = [&checking](const std::string& path) { checking->ReadFrom(path); };
-    watch.complete = [&checking] { checking->Close(); };
+  RefuseUnwritableTarget(output);
+  std::unique_ptr<platform::ReplacementFile> total;
+  try {
+    total = std::make_unique<platform::ReplacementFile>(output);
+  } catch (const platform::OsError& error) {
+    throw UnableToCreateFile(output, error);
   }
-  watch.written = WhileWriting(checking.get(), total);
-  CreateTarArchive(paths.result, output, kWorkingFolderMarker, [this] { CheckStopWhileWriting(); }, watch);
-  provenance.totalSize = total.Size();
-  provenance.totalSha256 = total.Sha256();
-  totalFileCheck = std::move(checking);
+  std::unique_ptr<check::CheckWhileWriting> checking;
+  if (settings.checkTotalFile) {
+    checking = std::make_unique<check::CheckWhileWriting>(output);
+    checking->ReadFrom(total->ReadingHandle());
+  }
+  HashedBytes hashed;
+  TarFileWatch watch;
+  if (checking) watch.complete = [&checking] { checking->Close(); };
+  watch.written = WhileWriting(checking.get(), hashed);
+  CreateTarArchive(paths.result, *total, kWorkingFolderMarker, [this] { CheckStopWhileWriting(); }, watch);
+  try {
+    total->file().SyncToDisk();
+  } catch (const platform::OsError& error) {
+    throw StreamWriteError(error, output);
+  }
+  std::optional<platform::FolderTurn> turn = PlaceTotalFile(*total, &*lock, [this] { return StopWhileWaiting(); });
+  if (!turn) throw RunInterrupted{};
+  provenance.totalSize = hashed.Size();
+  provenance.totalSha256 = hashed.Sha256();
+  if (checking) {
+    totalFileCheck = std::make_unique<PlacedTotalFile>(std::move(total), std::move(checking), std::move(*turn));
+  }
   channels.ShowStatus("Datei " + output + " erfolgreich erstellt.");
+}
+
+// Another Kombiva run writes into the same folder: the window takes clicks
+// meanwhile.
+bool Job::State::StopWhileWaiting() {
+  channels.PumpEvents();
+  return UserBreak || (settings.interrupted && settings.interrupted());
 }
 
 // A stop while the total file is written leaves none: the writing ends,
@@ -441,11 +470,14 @@ void Job::State::EndRun() {
   channels.ShowStep(JobStep::ChooseInputs);
 }
 
-// Only a job that holds the folders may remove them.
+// Only a job that holds the folders may remove them. A total file whose
+// report is yet to come keeps the lock, which notes the report's passing
+// name.
 void Job::State::ReleaseWorkingFolders() {
   results.Release();  // open files can't be removed on Windows
   if (!lock) return;
   RemoveWorkingFolders(paths);
+  if (totalFileCheck) totalFileCheck->KeepLock(std::move(*lock));
   lock.reset();
 }
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "app/placed_total_file.h"
 #include "app/run_channels.h"
-#include "check/check_while_writing.h"
 #include "check/findings.h"
 #include "check/provenance.h"
 
@@ -52,6 +52,8 @@ class Job {
   // kombiva::Error about the input or output worked on (what failed within
   // it as the entry), or about a file of the run's own it couldn't write,
   // after the working folders have been removed and step 1 has been shown.
+  // `output` is the path as the file system stores it
+  // (platform::NameAsStored), the one name the total file goes by.
   void RunJob(const std::vector<std::string>& inputs, const std::string& output);
   // The job won't run (the window closes after the inputs were chosen):
   // the folders prepared for it are removed and free for other jobs. The
@@ -68,9 +70,10 @@ class Job {
   // size and SHA-256 as read and the closings of its cashpointclosing.csv,
   // and the total file's size and SHA-256 as written.
   const check::Provenance& Provenance() const;
-  // The check of the total file the last run wrote, when the settings ask
-  // for one; nullptr otherwise, and after a run that wrote none.
-  std::unique_ptr<check::CheckWhileWriting> TakeTotalFileCheck();
+  // The total file the last run wrote, with its check under way, when the
+  // settings ask for one; nullptr otherwise, and after a run that wrote
+  // none. It keeps the working base's lock until it goes.
+  std::unique_ptr<PlacedTotalFile> TakeTotalFileCheck();
 
  private:
   struct State;

@@ -1,5 +1,6 @@
 #include "app/working_folders.h"
 
+#include "app/working_base_lock.h"
 #include "base/error.h"
 #include "platform/file.h"
 #include "platform/file_system.h"
@@ -47,15 +48,7 @@ WorkingFolderRefused UnableToDelete(const platform::OsError& error) {
 void MakeWorkingFolder(const std::string& folder) {
   EmptyWorkingFolder(folder);
   if (!platform::CreateFolders(folder)) throw NotWritable("Unable to create folder \"" + folder + "\"", {folder});
-  std::string marker = folder + kWorkingFolderMarker;
-  if (platform::FileExists(marker)) return;
-  try {
-    platform::File file(marker, platform::File::Mode::Create);
-    file.Write(kMarkerText, sizeof kMarkerText - 1);
-    file.Close();
-  } catch (const platform::OsError& error) {
-    throw platform::WriteFailure("Unable to create file \"" + marker + "\": " + error.text(), error, marker);
-  }
+  PutWorkingFolderMarker(folder);
 }
 
 // The system names the file it failed on: a source that can't be read, or
@@ -69,6 +62,18 @@ Error UnableToCopy(const std::string& from, const std::string& to, const platfor
 }
 
 }  // namespace
+
+void PutWorkingFolderMarker(const std::string& folder) {
+  std::string marker = folder + kWorkingFolderMarker;
+  if (platform::FileExists(marker)) return;
+  try {
+    platform::File file(marker, platform::File::Mode::Create);
+    file.Write(kMarkerText, sizeof kMarkerText - 1);
+    file.Close();
+  } catch (const platform::OsError& error) {
+    throw platform::WriteFailure("Unable to create file \"" + marker + "\": " + error.text(), error, marker);
+  }
+}
 
 void CheckWorkingFolders(const WorkingPaths& paths) {
   for (const auto* folder : {&paths.temp, &paths.temp2, &paths.result}) CheckWorkingFolder(*folder);
@@ -131,24 +136,6 @@ void WriteIntoWorkingFolder(std::string_view content, const std::string& from, c
     platform::WriteFileReplacing(to, content, targetLookup);
   } catch (const platform::OsError& error) {
     throw UnableToCopy(from, to, error);
-  }
-}
-
-void LockWorkingBase(const std::string& base, std::optional<platform::FileLock>& lock) {
-  std::string lockFile = base + kLockFileName;
-  platform::FileLock::Outcome outcome;
-  try {
-    outcome = platform::FileLock::TryAcquire(lockFile, lock);
-  } catch (const platform::OsError& error) {
-    throw WorkingFolderRefused("Unable to lock file \"" + lockFile + "\": " + error.text() +
-                                   ". Without it another Kombiva job could empty the working folders meanwhile: "
-                                   "remove what has its name, or choose another working folder.",
-                               {lockFile});
-  }
-  if (outcome == platform::FileLock::Outcome::HeldElsewhere) {
-    throw WorkingFoldersBusy("Another Kombiva job is using the working folders in " + base +
-                                 ". Wait until it has ended, then choose the files again.",
-                             {base});
   }
 }
 

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "merge/working_paths.h"
-#include "platform/file_lock.h"
 #include "platform/file_system.h"
 
 namespace kombiva {
@@ -16,6 +15,10 @@ namespace kombiva {
 // folders that hold it, so that files of the user's own are never taken for
 // working files. The total-file writer leaves it out.
 inline constexpr char kWorkingFolderMarker[] = ".kombiva-working-folder";
+
+// Puts the marker into `folder`, which exists. Throws kombiva::Error naming
+// it.
+void PutWorkingFolderMarker(const std::string& folder);
 
 // Refuses (kombiva::Error) working folders that aren't Kombiva's to empty:
 // a link or junction, which would lead the clean-up outside the base;
@@ -62,15 +65,5 @@ struct WorkingBaseProbe {
 };
 WorkingBaseProbe SystemWorkingBaseProbe();
 std::string ChooseWorkingBase(const std::string& exeFolder, const WorkingBaseProbe& probe = SystemWorkingBaseProbe());
-
-// The file in a working base that one job at a time holds.
-inline constexpr char kLockFileName[] = "kombiva.lock";
-
-// Takes the lock of the working base `base` (ending in a separator) into
-// `lock`. Throws WorkingFoldersBusy when another job holds it (it waits its
-// turn), and WorkingFolderRefused when the lock file can't be taken at all,
-// naming it: a job
-// never works in folders that another could empty under it.
-void LockWorkingBase(const std::string& base, std::optional<platform::FileLock>& lock);
 
 }  // namespace kombiva

@@ -8,7 +8,6 @@
 #include "archive/file_entry.h"
 #include "archive/stream.h"
 #include "archive/tar_writer.h"
-#include "archive/temporary_file.h"
 #include "platform/file_system.h"
 #include "platform/os_error.h"
 
@@ -25,13 +24,14 @@ bool ComesBefore(const std::string& a, const std::string& b) {
 
 // The files to archive, in order. The output itself, finished or in the
 // making, is never one of them.
-std::vector<std::string> FilesToArchive(const std::string& folder, const std::string& tarFileName,
-                                        const std::string& temporaryName, const std::string& leaveOut) {
-  std::string target = platform::NativePath(tarFileName);
+std::vector<std::string> FilesToArchive(const std::string& folder, const platform::ReplacementFile& target,
+                                        const std::string& leaveOut) {
+  platform::PathFacts making = target.file().Facts();
   std::vector<std::string> names;
   for (const platform::FolderEntry& entry : platform::ListFolder(folder)) {
-    if (entry.isFolder || entry.name == temporaryName || entry.name == leaveOut) continue;
-    if (platform::SameName(platform::NativePath(folder + entry.name), target)) continue;
+    if (entry.isFolder || entry.name == leaveOut) continue;
+    std::string path = platform::NativePath(folder + entry.name);
+    if (platform::SameName(path, target.target()) || platform::SameFile(platform::FactsOf(path), making)) continue;
     names.push_back(entry.name);
   }
   std::sort(names.begin(), names.end(), ComesBefore);
@@ -57,13 +57,6 @@ class WatchedStream : public Stream {
   const std::function<void(std::string_view)>& watch_;
 };
 
-// A target that can't be replaced is reported before anything is written.
-void RefuseUnwritableTarget(const std::string& TarFileName) {
-  if (platform::IsReadOnlyFile(TarFileName) || platform::FolderExists(TarFileName)) {
-    throw UnableToCreateFile(TarFileName, platform::MakeOsError(platform::win::kAccessDenied));
-  }
-}
-
 void WriteArchive(Stream& target, const std::string& folder, const std::vector<std::string>& names,
                   const std::function<void()>& betweenFiles) {
   TTarWriter writer(target);
@@ -74,38 +67,45 @@ void WriteArchive(Stream& target, const std::string& folder, const std::vector<s
   writer.Finalize();
 }
 
-void PutInPlace(TemporaryFile& temporary, const std::string& TarFileName) {
-  try {
-    temporary.FinishWriting();
-  } catch (const platform::OsError& error) {
-    throw StreamWriteError(error, temporary.path());
-  }
-  try {
-    temporary.ReplaceTarget();
-  } catch (const platform::OsError& error) {
-    throw UnableToCreateFile(TarFileName, error);
+}  // namespace
+
+void RefuseUnwritableTarget(const std::string& TarFileName) {
+  if (platform::IsReadOnlyFile(TarFileName) || platform::FolderExists(TarFileName)) {
+    throw UnableToCreateFile(TarFileName, platform::MakeOsError(platform::win::kAccessDenied));
   }
 }
 
-}  // namespace
+void CreateTarArchive(const std::string& TarArchiveName, platform::ReplacementFile& target,
+                      const std::string& leaveOut, const std::function<void()>& betweenFiles,
+                      const TarFileWatch& watch) {
+  FileStream file(target.file());
+  WatchedStream watched(file, watch.written);
+  WriteArchive(watch.written ? static_cast<Stream&>(watched) : file, TarArchiveName,
+               FilesToArchive(TarArchiveName, target, leaveOut), betweenFiles);
+  if (watch.complete) watch.complete();
+}
 
 void CreateTarArchive(const std::string& TarArchiveName, const std::string& TarFileName,
                       const std::string& leaveOut, const std::function<void()>& betweenFiles,
                       const TarFileWatch& watch) {
   RefuseUnwritableTarget(TarFileName);
-  std::optional<TemporaryFile> temporary;
+  std::optional<platform::ReplacementFile> target;
   try {
-    temporary.emplace(TarFileName);
+    target.emplace(TarFileName);
   } catch (const platform::OsError& error) {
     throw UnableToCreateFile(TarFileName, error);
   }
-  if (watch.begun) watch.begun(temporary->path());
-  FileStream file(temporary->file());
-  WatchedStream watched(file, watch.written);
-  WriteArchive(watch.written ? static_cast<Stream&>(watched) : file, TarArchiveName,
-               FilesToArchive(TarArchiveName, TarFileName, temporary->name(), leaveOut), betweenFiles);
-  if (watch.complete) watch.complete();
-  PutInPlace(*temporary, TarFileName);
+  CreateTarArchive(TarArchiveName, *target, leaveOut, betweenFiles, watch);
+  try {
+    target->file().SyncToDisk();
+  } catch (const platform::OsError& error) {
+    throw StreamWriteError(error, TarFileName);
+  }
+  try {
+    target->ReplaceTarget();
+  } catch (const platform::OsError& error) {
+    throw UnableToCreateFile(TarFileName, error);
+  }
 }
 
 }  // namespace kombiva

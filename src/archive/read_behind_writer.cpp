@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "base/error.h"
+#include "archive/crc32.h"
 
 namespace kombiva {
 namespace {
@@ -19,7 +19,9 @@ constexpr auto kAskEvery = std::chrono::milliseconds(50);
 
 }  // namespace
 
-// The reading's side: the file as far as it is written, read in pieces.
+// The reading's side: the file as far as it is written, read in pieces,
+// each byte of it once and in order for the CRC, also where the reader
+// skips.
 class ReadBehindWriter::Reading : public Stream {
  public:
   explicit Reading(ReadBehindWriter& owner) : owner_(owner), buffer_(static_cast<size_t>(kReadBytes)) {}
@@ -46,22 +48,43 @@ class ReadBehindWriter::Reading : public Stream {
   // holds all of it without waiting for its end.
   int64_t Size() const override { return owner_.WaitUntilWritten(position_); }
 
+  // Reads what the reader left, to the end of the file; the bytes read.
+  BytesSeen ReadToEnd() {
+    while (ReadPiece(seen_.size)) {
+    }
+    return seen_;
+  }
+
  private:
   // Reads what is written from the position on; false at the end.
   bool Fill() {
-    int64_t end = owner_.WaitUntilWritten(position_ + kReadBytes);
-    if (end <= position_) return false;
-    size_t wanted = static_cast<size_t>(std::min(end - position_, kReadBytes));
+    while (seen_.size < position_) {
+      if (!ReadPiece(seen_.size)) return false;
+    }
+    return ReadPiece(position_);
+  }
+
+  // Reads up to a piece from `at`, once so much is written or the file is
+  // complete; false at its end. What it reads first is added to the CRC.
+  bool ReadPiece(int64_t at) {
+    int64_t end = owner_.WaitUntilWritten(at + kReadBytes);
+    if (end <= at) return false;
+    size_t wanted = static_cast<size_t>(std::min(end - at, kReadBytes));
     size_t got = 0;
     try {
-      owner_.file_->Seek(position_);
+      owner_.file_->Seek(at);
       got = owner_.file_->Read(buffer_.data(), wanted);
     } catch (const platform::OsError& error) {
       throw InputUnreadable(error.reason(), {owner_.name_}, ReasonNames::Nothing);
     }
-    if (got < wanted) throw InputUnreadable("the file is shorter than written", {owner_.name_}, ReasonNames::Nothing);
-    bufferStart_ = position_;
+    if (got < wanted) throw owner_.Changed();
+    bufferStart_ = at;
     bufferSize_ = static_cast<int64_t>(got);
+    if (at <= seen_.size && seen_.size < at + bufferSize_) {
+      size_t fresh = static_cast<size_t>(seen_.size - at);
+      seen_.crc32 = Crc32(seen_.crc32, std::string_view(buffer_.data() + fresh, got - fresh));
+      seen_.size = at + bufferSize_;
+    }
     return true;
   }
 
@@ -70,6 +93,7 @@ class ReadBehindWriter::Reading : public Stream {
   int64_t bufferStart_ = 0;
   int64_t bufferSize_ = 0;
   int64_t position_ = 0;
+  BytesSeen seen_;  // the bytes from the file's start on, read once each
 };
 
 ReadBehindWriter::ReadBehindWriter(std::string name, std::function<void(Stream&)> read)
@@ -80,21 +104,22 @@ ReadBehindWriter::~ReadBehindWriter() {
   if (thread_.joinable()) thread_.join();
 }
 
-void ReadBehindWriter::ReadFrom(const std::string& path) {
-  std::optional<platform::File> file;
-  std::exception_ptr failure;
-  try {
-    file.emplace(path, platform::File::Mode::ReadBehindWriter, platform::File::Lookup::AsWritten);
-  } catch (const platform::OsError& error) {
-    failure = std::make_exception_ptr(InputUnreadable(error.reason(), {name_}, ReasonNames::Nothing));
-  }
+void ReadBehindWriter::ReadFrom(platform::File file) {
   std::lock_guard lock(mutex_);
   file_ = std::move(file);
-  openFailure_ = failure;
   begun_ = true;
   changed_.notify_all();
 }
 
+WrittenFileChanged ReadBehindWriter::Changed() const {
+  return WrittenFileChanged(
+      name_ + ": another program changed the file while Kombiva wrote it; it doesn't hold what Kombiva wrote",
+      {name_});
+}
+
+// A reading that fails is finished all the same: whether the file holds
+// what was written tells whether the failure is the file's own. The bytes
+// written are complete once the writer closed the file.
 void ReadBehindWriter::Run(const std::function<void(Stream&)>& read) {
   std::exception_ptr failure;
   try {
@@ -102,39 +127,48 @@ void ReadBehindWriter::Run(const std::function<void(Stream&)>& read) {
       std::unique_lock lock(mutex_);
       changed_.wait(lock, [&] { return begun_ || closed_ || stopped_; });
       if (stopped_) throw Stopped{};
-      failure = openFailure_;
+      if (!begun_) throw InputUnreadable(name_ + ": the writer gave no file to read", {name_});
     }
-    if (!failure) {
-      Reading reading(*this);
+    Reading reading(*this);
+    try {
       read(reading);
+    } catch (const Stopped&) {
+      throw;
+    } catch (...) {
+      failure = std::current_exception();
     }
+    BytesSeen seen = reading.ReadToEnd();
+    std::lock_guard lock(mutex_);
+    if (seen != written_ || file_->Size() != written_.size) failure = std::make_exception_ptr(Changed());
   } catch (...) {
     failure = std::current_exception();
   }
   std::lock_guard lock(mutex_);
   failure_ = failure;
   finished_ = true;
-  file_.reset();  // the writer may remove the file
+  file_.reset();
   changed_.notify_all();
 }
 
 // The reading is woken only when it waits and enough has come: the writer
 // writes many pieces to a millisecond.
-void ReadBehindWriter::Written(int64_t count) {
+void ReadBehindWriter::Written(std::string_view bytes) {
+  uint32_t crc = Crc32(written_.crc32, bytes);  // outside the lock: only this thread changes it
   std::lock_guard lock(mutex_);
-  written_ += count;
-  if (written_ >= readerWaitsFor_) changed_.notify_all();
+  written_.crc32 = crc;
+  written_.size += static_cast<int64_t>(bytes.size());
+  if (written_.size >= readerWaitsFor_) changed_.notify_all();
 }
 
 int64_t ReadBehindWriter::WaitUntilWritten(int64_t size) {
   std::unique_lock lock(mutex_);
-  if (written_ < size && !closed_) {
+  if (written_.size < size && !closed_) {
     readerWaitsFor_ = size;
-    changed_.wait(lock, [&] { return written_ >= size || closed_ || stopped_; });
+    changed_.wait(lock, [&] { return written_.size >= size || closed_ || stopped_; });
     readerWaitsFor_ = kNobodyWaits;
   }
   if (stopped_) throw Stopped{};
-  return written_;
+  return written_.size;
 }
 
 void ReadBehindWriter::Close() {

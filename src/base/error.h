@@ -23,6 +23,8 @@ enum class FailureKind {
   OutputRefused,         // the total file or its report can't take the name chosen
   LineTooLong,           // a line longer than the merge holds whole
   OutOfMemory,
+  PathIsLink,            // the total file or the report would be a link, never replaced nor written through
+  WrittenFileChanged,    // another program changed or replaced the total file while Kombiva wrote or checked it
 };
 
 // What a failure concerns, as far as the places it passed know.
@@ -100,6 +102,8 @@ using WorkingFoldersBusy = KindOfError<FailureKind::WorkingFoldersBusy>;
 using OutputRefused = KindOfError<FailureKind::OutputRefused>;
 using LineTooLong = KindOfError<FailureKind::LineTooLong>;
 using OutOfMemory = KindOfError<FailureKind::OutOfMemory>;
+using PathIsLink = KindOfError<FailureKind::PathIsLink>;
+using WrittenFileChanged = KindOfError<FailureKind::WrittenFileChanged>;
 
 // A failure that lies in an input itself: it is damaged, or can't be read.
 // The user mends it by exporting that closing again, or by leaving it out.

@@ -20,15 +20,16 @@ class CheckWhileWriting {
   // `name` names the total file in the check's errors.
   explicit CheckWhileWriting(const std::string& name);
 
-  // The total file is written at `path` (its temporary name), from its
-  // first byte on; before anything is written there.
-  void ReadFrom(const std::string& path) { reader_.ReadFrom(path); }
+  // The total file is written from its first byte on and read through
+  // `file`, a reading handle the writer gives; before anything is written.
+  void ReadFrom(platform::File file) { reader_.ReadFrom(std::move(file)); }
   // The next bytes of the total file have been written.
-  void Written(std::string_view bytes) { reader_.Written(static_cast<int64_t>(bytes.size())); }
+  void Written(std::string_view bytes) { reader_.Written(bytes); }
   // The total file is complete.
   void Close() { reader_.Close(); }
   // After Close: waits for the check's end, asking `interrupted` before and
-  // then every few hundredths of a second. Throws what the check threw
+  // then every few hundredths of a second. Throws WrittenFileChanged when
+  // the file on disk doesn't hold the bytes written, what the check threw
   // (kombiva::Error naming the file), or CheckInterrupted when
   // `interrupted` stopped it.
   CheckResult Result(const CheckInterruption& interrupted = nullptr);

@@ -261,7 +261,17 @@ void TotalFileWalk::ReportMissingParts() {
 
 void TotalFileWalk::CutShort() { throw InputDamaged(name_ + ": the TAR file is cut short", {name_}); }
 
-void TotalFileWalk::NotATarFile() { throw InputDamaged(name_ + ": not a TAR file", {name_}); }
+// A daily export, given by mistake, is said to be one.
+void TotalFileWalk::NotATarFile() {
+  unsigned char magic[2] = {0, 0};
+  archive_.Seek(0);
+  if (archive_.Read(magic, sizeof magic) == sizeof magic && magic[0] == 0x1f && magic[1] == 0x8b) {
+    throw InputDamaged(name_ + ": not a TAR file but gzip-compressed, as a daily export is; the check reads the "
+                               "total file that a merge writes",
+                       {name_});
+  }
+  throw InputDamaged(name_ + ": not a TAR file", {name_});
+}
 
 void TotalFileWalk::StopIfInterrupted() const {
   if (interrupted_ && interrupted_()) throw CheckInterrupted{};

@@ -2,11 +2,11 @@
 
 #include <ctime>
 
-#include "archive/temporary_file.h"
 #include "check/report/html_writer.h"
 #include "check/report/pruefbericht.h"
 #include "platform/file_system.h"
 #include "platform/os_error.h"
+#include "platform/replacement_file.h"
 
 namespace kombiva::check {
 namespace {
@@ -45,7 +45,7 @@ void RefuseReportBeside(const std::string& totalFile, const std::vector<std::str
 }
 
 void WriteReport(const CheckResult& result, const Verdict& verdict, const std::string& totalFile,
-                 const std::string& reportPath, const Provenance* provenance) {
+                 const std::string& reportPath, const Provenance* provenance, platform::PassingNames* passing) {
   switch (platform::KindOf(reportPath)) {
     case platform::PathKind::Folder:
       throw ReportNotWritten(reportPath, "a folder has this name", FailureKind::NotWritable);
@@ -55,7 +55,7 @@ void WriteReport(const CheckResult& result, const Verdict& verdict, const std::s
   }
   try {
     ReportFacts facts{platform::BareName(totalFile), NowText(), provenance};
-    WriteThroughTemporaryFile(reportPath, report::HtmlOf(Pruefbericht(result, verdict, facts)));
+    platform::WriteFileInOneStep(reportPath, report::HtmlOf(Pruefbericht(result, verdict, facts)), passing);
   } catch (const platform::OsError& error) {
     throw ReportNotWritten(reportPath, error.text(), platform::FailureKindOf(error.code(), platform::Access::Writing));
   }
@@ -63,7 +63,7 @@ void WriteReport(const CheckResult& result, const Verdict& verdict, const std::s
 
 std::optional<CheckOutcome> CheckAndWriteReport(CheckWhileWriting& checking, const std::string& totalFile,
                                                 const Findings& runFindings, const Provenance& provenance,
-                                                const CheckInterruption& interrupted) {
+                                                const CheckInterruption& interrupted, platform::PassingNames* passing) {
   CheckResult result;
   try {
     result = checking.Result(interrupted);
@@ -72,7 +72,7 @@ std::optional<CheckOutcome> CheckAndWriteReport(CheckWhileWriting& checking, con
   }
   result.findings.Add(runFindings);
   CheckOutcome outcome{DecideVerdict(result.findings, result.summary, provenance), ReportPathFor(totalFile)};
-  WriteReport(result, outcome.verdict, totalFile, outcome.reportPath, &provenance);
+  WriteReport(result, outcome.verdict, totalFile, outcome.reportPath, &provenance, passing);
   return outcome;
 }
 

@@ -11,6 +11,7 @@
 #include "check/provenance.h"
 #include "check/total_file_check.h"
 #include "check/verdict/verdict.h"
+#include "platform/replacement_file.h"
 
 namespace kombiva::check {
 
@@ -44,19 +45,22 @@ struct CheckOutcome {
 // Takes the check made while the total file was written, adds what the run
 // found on its inputs (`runFindings`), decides the verdict, and writes the
 // report beside the total file, replacing one that is there. `provenance`
-// names the inputs and the total file's hash. Throws kombiva::Error naming
-// the file that couldn't be read, or ReportNotWritten. Nothing, and no
-// report written, when `interrupted` stopped the check.
+// names the inputs and the total file's hash; `passing` hears of the name
+// the report passes under on its way. Throws kombiva::Error naming the file
+// that couldn't be read, or ReportNotWritten. Nothing, and no report
+// written, when `interrupted` stopped the check.
 std::optional<CheckOutcome> CheckAndWriteReport(CheckWhileWriting& checking, const std::string& totalFile,
                                                 const Findings& runFindings, const Provenance& provenance,
-                                                const CheckInterruption& interrupted = nullptr);
+                                                const CheckInterruption& interrupted = nullptr,
+                                                platform::PassingNames* passing = nullptr);
 
 // Writes (or replaces) the HTML report of `result` and its verdict at
-// `reportPath`, as the total file is written: complete or not at all,
-// replacing a link of that name rather than writing through it, and never
-// in the place of a folder, device or FIFO. It says when it was written;
-// after a merge, `provenance` names the inputs. Throws ReportNotWritten.
+// `reportPath`, as the total file is written: complete or not at all, and
+// never in the place of a link, folder, device or FIFO. It says when it was
+// written; after a merge, `provenance` names the inputs. Throws
+// ReportNotWritten.
 void WriteReport(const CheckResult& result, const Verdict& verdict, const std::string& totalFile,
-                 const std::string& reportPath, const Provenance* provenance = nullptr);
+                 const std::string& reportPath, const Provenance* provenance = nullptr,
+                 platform::PassingNames* passing = nullptr);
 
 }  // namespace kombiva::check

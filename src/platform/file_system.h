@@ -37,9 +37,11 @@ std::wstring WideNativePath(std::string_view path);
 // The folder of the running executable, ending in a separator.
 std::string ExecutableFolder();
 
-// The path under which a file created at `path` is found again: Windows
-// drops the dots and spaces that end a file's name ("trail.tar." makes
-// "trail.tar"); elsewhere the path as given.
+// The path under which a file created at `path` is found again, as the
+// file system stores it, one name for one file: on Windows without the
+// dots and spaces that end a file's name ("trail.tar." makes "trail.tar"),
+// elsewhere with folders, and a file that is there, in the letter case they
+// have on disk.
 std::string NameAsStored(std::string_view path);
 
 // The last part of a path, "/" and "\" both separating folders: the name
@@ -53,28 +55,9 @@ bool FileExists(std::string_view path);    // a file, not a folder
 bool FolderExists(std::string_view path);
 bool IsReadOnlyFile(std::string_view path);
 
-// What a path names. Anything that is neither a file on a disk nor a
-// folder (a FIFO, a pipe, a device such as /dev/null or Windows' NUL and
-// CON) is Other: reading it may block or deliver endless bytes.
-enum class PathKind { Missing, File, Folder, Other };
-
-// What one look at a path tells: its kind, a file's size, and an identity
-// that every name of one file shares (through links, other letter case or
-// another spelling alike).
-struct PathFacts {
-  PathKind kind = PathKind::Missing;
-  int64_t size = -1;  // a file's, where the system tells it
-  bool identified = false;
-  uint64_t volume = 0;
-  uint64_t index = 0;
-};
+// What a path leads to (PathKind and PathFacts are in file.h).
 PathFacts FactsOf(std::string_view path);
 inline PathKind KindOf(std::string_view path) { return FactsOf(path).kind; }
-
-// Whether both name one file. False when either is missing.
-inline bool SameFile(const PathFacts& a, const PathFacts& b) {
-  return a.identified && b.identified && a.volume == b.volume && a.index == b.index;
-}
 
 bool CreateFolders(std::string_view path);  // creates missing parents too
 // One folder, its name taken as written; its parent must exist.
@@ -90,9 +73,19 @@ void CopyFileReplacing(std::string_view from, std::string_view to, File::Lookup 
 // `targetLookup` as for CopyFileReplacing.
 void WriteFileReplacing(std::string_view to, std::string_view content, File::Lookup targetLookup = File::Lookup::IgnoringCase);
 
-// Removes a file unless an open File holds its lock (File::TryLock) or, on
-// Windows, any program has it open.
-bool RemoveUnheldFile(std::string_view path);
+// The first bytes (at most `size`) of the regular file at `path` and what
+// it is; nothing when the path names no regular file (a link counts as
+// none). The open never waits, whatever has the name.
+struct FileHead {
+  std::string bytes;
+  PathFacts facts;
+};
+std::optional<FileHead> ReadFileHead(std::string_view path, size_t size);
+
+// Removes the file at `path` if it is still the one `facts` describe (not a
+// link to it): a name that meanwhile names another file keeps it. False
+// when nothing was removed.
+bool RemoveFileIfSame(std::string_view path, const PathFacts& facts);
 
 // What a path itself is, looked at without following it: a symbolic link,
 // or on Windows a junction, is a Link whatever it leads to.
@@ -118,14 +111,14 @@ bool CanCreateFile(std::string_view path);
 // Ends in a separator; empty when the system names no such folder.
 std::string UserWorkingFolder();
 
-// Moves `from` to `to` in one step, replacing `to` (a link itself, not
-// what it leads to); both lie in one folder. Throws OsError; a read-only
-// `to` is refused, as on Windows, and so is a folder, device, FIFO or socket.
-void ReplaceFile(std::string_view from, std::string_view to);
-
-// A new folder that only this user may enter, in the system's folder for
-// temporary files; ends in a separator. Throws OsError.
+// A new folder "PREFIX-XXXXXX" that only this user may enter, in the
+// system's folder for temporary files; ends in a separator. Throws OsError.
 std::string CreatePrivateTempFolder(const std::string& prefix);
+// The folders that CreatePrivateTempFolder may have made with `prefix`:
+// folders of this user (no links) directly in the system's folder for
+// temporary files whose names begin with "PREFIX-"; each ends in a
+// separator.
+std::vector<std::string> PrivateTempFolders(const std::string& prefix);
 // Removes a folder with everything below it, never following links;
 // reports nothing.
 void RemoveFolderTree(std::string_view path);

@@ -14,6 +14,7 @@
 #include "platform/file.h"
 #include "platform/file_system.h"
 #include "platform/os_error.h"
+#include "platform/posix_files.h"
 
 namespace kombiva::platform {
 
@@ -94,7 +95,7 @@ std::string ExecutableFolder() {
   return buffer.substr(0, buffer.find_last_of('/') + 1);
 }
 
-std::string NameAsStored(std::string_view path) { return std::string(path); }
+std::string NameAsStored(std::string_view path) { return NativePath(path); }
 
 bool FileExists(std::string_view path) {
   struct stat info;
@@ -111,28 +112,33 @@ bool IsReadOnlyFile(std::string_view path) {
   return StatIgnoringCase(path, info) && IsReadOnly(info);
 }
 
+namespace {
+
+// A folder Kombiva makes is one it may write in, whatever the umask.
+bool MakeFolder(const std::string& path) {
+  if (::mkdir(path.c_str(), 0777) != 0) return false;
+  KeepOwnerAccess(path.c_str(), S_IRWXU);
+  return true;
+}
+
+}  // namespace
+
 bool CreateFolders(std::string_view path) {
   if (FolderExists(path)) return true;
   std::string native = NativePath(path);
   for (size_t end = native.find('/', 1); end != std::string::npos; end = native.find('/', end + 1)) {
-    ::mkdir(native.substr(0, end).c_str(), 0777);
+    MakeFolder(native.substr(0, end));
   }
-  ::mkdir(native.c_str(), 0777);
+  MakeFolder(native);
   return FolderExists(native);
 }
 
-bool CreateFolderAsWritten(std::string_view path) { return ::mkdir(std::string(path).c_str(), 0777) == 0; }
+bool CreateFolderAsWritten(std::string_view path) { return MakeFolder(std::string(path)); }
 
 PathFacts FactsOf(std::string_view path) {
   struct stat info;
   if (!StatIgnoringCase(path, info)) return {};
-  PathFacts facts;
-  facts.kind = S_ISREG(info.st_mode) ? PathKind::File : S_ISDIR(info.st_mode) ? PathKind::Folder : PathKind::Other;
-  if (facts.kind == PathKind::File) facts.size = info.st_size;
-  facts.identified = true;
-  facts.volume = info.st_dev;
-  facts.index = info.st_ino;
-  return facts;
+  return FactsOfStat(info);
 }
 
 bool RemoveFile(std::string_view path) {
@@ -188,13 +194,33 @@ void WriteFileReplacing(std::string_view to, std::string_view content, File::Loo
   target.Close();
 }
 
-bool RemoveUnheldFile(std::string_view path) {
-  std::string native = NativePath(path);
-  int fd = ::open(native.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return false;
-  bool removed = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(native.c_str()) == 0;
+std::optional<FileHead> ReadFileHead(std::string_view path, size_t size) {
+  int fd = ::open(NativePath(path).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat info;
+  std::optional<FileHead> head;
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    head = FileHead{std::string(size, '\0'), FactsOfStat(info)};
+    size_t done = 0;
+    while (done < size) {
+      ssize_t n = ::read(fd, head->bytes.data() + done, size - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      done += static_cast<size_t>(n);
+    }
+    head->bytes.resize(done);
+  }
   ::close(fd);
-  return removed;
+  return head;
+}
+
+bool RemoveFileIfSame(std::string_view path, const PathFacts& facts) {
+  std::string native = NativePath(path);
+  struct stat info;
+  if (::lstat(native.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || !SameFile(FactsOfStat(info), facts)) {
+    return false;
+  }
+  return ::unlink(native.c_str()) == 0;
 }
 
 EntryKind EntryKindOf(std::string_view path) {
@@ -228,23 +254,35 @@ std::string UserWorkingFolder() {
   return std::string(home) + "/.cache/kombiva/";
 }
 
-// rename would put the file in the place of a device node or a FIFO too;
-// Windows has no such files to replace.
-void ReplaceFile(std::string_view from, std::string_view to) {
-  std::string target = NativePath(to);
-  struct stat info;
-  bool special = ::lstat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode);
-  if (special || IsReadOnlyFile(target)) throw MakeOsError(win::kAccessDenied, target);
-  if (::rename(NativePath(from).c_str(), target.c_str()) != 0) throw LastOsError(target);
+namespace {
+
+std::string TempFolder() {
+  std::error_code ignored;
+  std::string folder = std::filesystem::temp_directory_path(ignored).string();
+  return folder.empty() ? "/tmp" : folder;
 }
 
+}  // namespace
+
 std::string CreatePrivateTempFolder(const std::string& prefix) {
-  std::error_code ignored;
-  std::string pattern = std::filesystem::temp_directory_path(ignored).string();
-  if (pattern.empty()) pattern = "/tmp";
-  pattern += "/" + prefix + "-XXXXXX";
+  std::string pattern = TempFolder() + "/" + prefix + "-XXXXXX";
   if (!::mkdtemp(pattern.data())) throw LastOsError(pattern);
+  KeepOwnerAccess(pattern.c_str(), S_IRWXU);
   return pattern + "/";
+}
+
+std::vector<std::string> PrivateTempFolders(const std::string& prefix) {
+  std::vector<std::string> folders;
+  std::string parent = TempFolder() + "/";
+  for (const FolderEntry& entry : ListFolder(parent)) {
+    if (!entry.name.starts_with(prefix + "-")) continue;
+    struct stat info;
+    std::string path = parent + entry.name;
+    if (::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid()) {
+      folders.push_back(path + "/");
+    }
+  }
+  return folders;
 }
 
 std::vector<FolderEntry> ListFolder(std::string_view folder) {

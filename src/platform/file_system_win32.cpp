@@ -4,6 +4,7 @@
 #include "platform/file_system.h"
 #include "platform/os_error.h"
 #include "platform/utf16_win32.h"
+#include "platform/windows_files.h"
 
 namespace kombiva::platform {
 namespace {
@@ -112,7 +113,9 @@ std::string ExecutableFolder() {
   return path.substr(0, path.find_last_of('\\') + 1);
 }
 
-// "." and ".." name folders, and a name of nothing but dots stays as it is.
+// The file system finds every name in any letter case itself, and takes
+// "/" and "\" alike. "." and ".." name folders, and a name of nothing but
+// dots stays as it is.
 std::string NameAsStored(std::string_view path) {
   size_t nameStart = path.find_last_of("/\\") + 1;  // 0 without a separator
   size_t end = path.find_last_not_of(". ");
@@ -171,6 +174,18 @@ class QueryHandle {
 
 }  // namespace
 
+PathFacts FactsOfInformation(const BY_HANDLE_FILE_INFORMATION& info) {
+  PathFacts facts;
+  facts.kind = IsFolder(info.dwFileAttributes) ? PathKind::Folder : PathKind::File;
+  if (facts.kind == PathKind::File) facts.size = static_cast<int64_t>(info.nFileSizeHigh) << 32 | info.nFileSizeLow;
+  facts.identified = true;
+  facts.volume = info.dwVolumeSerialNumber;
+  facts.index = static_cast<uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
+  facts.written = static_cast<int64_t>(uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32 |
+                                       info.ftLastWriteTime.dwLowDateTime);
+  return facts;
+}
+
 // NUL, CON and pipes open like files; only the handle's type tells them apart.
 PathFacts FactsOf(std::string_view path) {
   QueryHandle handle(path);
@@ -182,13 +197,7 @@ PathFacts FactsOf(std::string_view path) {
   if (::GetFileType(handle.get()) != FILE_TYPE_DISK) return {PathKind::Other};
   BY_HANDLE_FILE_INFORMATION info;
   if (!::GetFileInformationByHandle(handle.get(), &info)) return {PathKind::Other};
-  PathFacts facts;
-  facts.kind = IsFolder(info.dwFileAttributes) ? PathKind::Folder : PathKind::File;
-  if (facts.kind == PathKind::File) facts.size = static_cast<int64_t>(info.nFileSizeHigh) << 32 | info.nFileSizeLow;
-  facts.identified = true;
-  facts.volume = info.dwVolumeSerialNumber;
-  facts.index = static_cast<uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
-  return facts;
+  return FactsOfInformation(info);
 }
 
 bool RemoveFile(std::string_view path) { return ::DeleteFileW(WideNativePath(path).c_str()) != 0; }
@@ -230,7 +239,44 @@ void WriteFileReplacing(std::string_view to, std::string_view content, File::Loo
   target.Close();
 }
 
-bool RemoveUnheldFile(std::string_view path) { return ::DeleteFileW(WideNativePath(path).c_str()) != 0; }
+// Opened as itself (a link too), without sharing, with the right to delete.
+std::optional<FileHead> ReadFileHead(std::string_view path, size_t size) {
+  HANDLE handle = ::CreateFileW(WideNativePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+  std::optional<FileHead> head;
+  BY_HANDLE_FILE_INFORMATION info;
+  if (::GetFileType(handle) == FILE_TYPE_DISK && ::GetFileInformationByHandle(handle, &info) &&
+      !(info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))) {
+    head = FileHead{std::string(size, '\0'), FactsOfInformation(info)};
+    size_t done = 0;
+    DWORD got = 0;
+    while (done < size && ::ReadFile(handle, head->bytes.data() + done, static_cast<DWORD>(size - done), &got, nullptr) &&
+           got > 0) {
+      done += got;
+    }
+    head->bytes.resize(done);
+  }
+  ::CloseHandle(handle);
+  return head;
+}
+
+// Marked for deletion through a handle on the very file, so that the name
+// is checked and removed as one.
+bool RemoveFileIfSame(std::string_view path, const PathFacts& facts) {
+  HANDLE handle = ::CreateFileW(WideNativePath(path).c_str(), DELETE | FILE_READ_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION info;
+  bool same = ::GetFileInformationByHandle(handle, &info) &&
+              !(info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) &&
+              SameFile(FactsOfInformation(info), facts);
+  FILE_DISPOSITION_INFO disposition{TRUE};
+  bool removed = same && ::SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition);
+  ::CloseHandle(handle);
+  return removed;
+}
 
 EntryKind EntryKindOf(std::string_view path) {
   std::wstring wide = WideNativePath(path);
@@ -266,15 +312,6 @@ std::string UserWorkingFolder() {
   return ToUtf8(folder) + "\\Kombiva\\";
 }
 
-void ReplaceFile(std::string_view from, std::string_view to) {
-  std::string target = NativePath(to);
-  if (IsReadOnlyFile(target)) throw MakeOsError(win::kAccessDenied, target);
-  if (!::MoveFileExW(WideNativePath(from).c_str(), ToUtf16(target).c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    throw LastOsError(target);
-  }
-}
-
 // The user's own temporary folder admits no other user, and a new folder in
 // it inherits that.
 std::string CreatePrivateTempFolder(const std::string& prefix) {
@@ -285,6 +322,19 @@ std::string CreatePrivateTempFolder(const std::string& prefix) {
     DWORD code = ::GetLastError();
     if (code != ERROR_ALREADY_EXISTS) throw MakeOsError(static_cast<int>(code));
   }
+}
+
+// The user's own temporary folder holds only the user's folders.
+std::vector<std::string> PrivateTempFolders(const std::string& prefix) {
+  std::vector<std::string> folders;
+  std::string parent = ToUtf8(TempFolder());
+  for (const FolderEntry& entry : ListFolder(parent)) {
+    std::string path = parent + entry.name;
+    if (entry.isFolder && entry.name.starts_with(prefix + "-") && EntryKindOf(path) == EntryKind::Folder) {
+      folders.push_back(path + "\\");
+    }
+  }
+  return folders;
 }
 
 std::vector<FolderEntry> ListFolder(std::string_view folder) {

@@ -10,8 +10,6 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
-// Ours is platform::ReplaceFile; the system's is called as ReplaceFileW.
-#undef ReplaceFile
 
 #include <string>
 #include <string_view>

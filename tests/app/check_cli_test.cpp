@@ -97,8 +97,8 @@ TEST(CliCheckTest, AMergeChecksItsTotalFileAndWritesTheReportBesideIt) {
   test::WriteFile(again, test::ReadFile(input));
   auto result = RunCli("-o " + ShellQuote(out) + " " + ShellQuote(input) + " " + ShellQuote(again));
   EXPECT_EQ(result.exitCode, 0) << result.output;
-  EXPECT_NE(result.output.find("erfolgreich erstellt.\nPrüfung: 4 Fehler (9 Stellen) · 1 Warnung (13 Stellen) · 1 "
-                               "Hinweis (2 Stellen); Prüfbericht " + out + ".pruefbericht.html\n"
+  EXPECT_NE(result.output.find("erfolgreich erstellt.\nPrüfung: 4 Fehler (9 Stellen) · 1 Warnung (13 Stellen) · 2 "
+                               "Hinweise (6 Stellen); Prüfbericht " + out + ".pruefbericht.html\n"
                                "Die Gesamtdatei enthält keine Steuersätze (vat.csv fehlt).\n"
                                "Die Gesamtdatei enthält keine Belege (transactions.csv fehlt).\n"
                                "2 Kassenabschlüsse sind doppelt enthalten: Kasse K1, Z-Nr. 1 vom 02.01.2026 (in „a.tgz“ "

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "platform/file_system.h"
+
 namespace kombiva::test {
 
 std::string LinuxCli() { return BuildBinFolder() + "kombiva-cli"; }
@@ -13,8 +15,15 @@ std::string CliCommand() {
 
 bool CliIsAnotherBuild() { return CliCommand() != ShellQuote(LinuxCli()); }
 
-CommandResult RunCli(const std::string& arguments, const std::string& redirection) {
-  CommandResult result = RunCommand("{ " + CliCommand() + " " + arguments + " " + redirection + "; }");
+std::string NativeCli() {
+  const char* command = std::getenv("KOMBIVA_CLI");
+  if (!command || !*command) return LinuxCli();
+  std::string path = command;
+  return path.find(' ') == std::string::npos && platform::FileExists(path) ? path : "";
+}
+
+CommandResult RunCli(const std::string& arguments, const std::string& redirection, const std::string& before) {
+  CommandResult result = RunCommand("{ " + before + CliCommand() + " " + arguments + " " + redirection + "; }");
   std::string& output = result.output;
   for (size_t at = output.find("\r\n"); at != std::string::npos; at = output.find("\r\n", at)) output.erase(at, 1);
   return result;

@@ -623,12 +623,12 @@ TEST_F(RunTest, TheCheckWhileWritingFindsWhatTheCheckOfTheWrittenFileFinds) {
   }
   inputs.push_back(inputs.back());  // a closing twice, and its receipts
   Run(inputs, out);
-  std::unique_ptr<check::CheckWhileWriting> checking = job->TakeTotalFileCheck();
-  ASSERT_NE(checking, nullptr);
+  std::unique_ptr<PlacedTotalFile> placed = job->TakeTotalFileCheck();
+  ASSERT_NE(placed, nullptr);
   auto asJson = [](const check::CheckResult& result) {
     return check::FindingsAsJson(result.findings, check::DecideVerdict(result.findings, result.summary, {}));
   };
-  std::string json = asJson(checking->Result());
+  std::string json = asJson(placed->checking().Result());
   EXPECT_EQ(json, asJson(check::CheckTotalFile(out)));
   for (const char* rule : {"field-count", "closing-doubled", "max-length"}) {
     EXPECT_NE(json.find("\"rule\": \"" + std::string(rule) + "\""), std::string::npos) << rule;

@@ -6,13 +6,10 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <exception>
-#include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "cli_cases.h"
 #include "cli_under_test.h"
 #include "crafted_total.h"
 #include "export_builder.h"
@@ -25,6 +22,7 @@ namespace {
 using test::CraftedTotal;
 using test::ReadFile;
 using test::RunCli;
+using test::Runs;
 using test::ScratchFolder;
 using test::ShellQuote;
 using test::WriteExport;
@@ -35,34 +33,6 @@ const std::string kHeader = "Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;GV_TYP\r\n";
 std::string Record(const std::string& registerId, int number) {
   return "\"" + registerId + "\";\"t\";" + std::to_string(number) + ";\"Umsatz\"\r\n";
 }
-
-// Where a case can run: some need what only a POSIX build shows (FIFOs,
-// device nodes, a file size limit), some only Windows' devices. Links
-// made here lead wine's kombiva-cli.exe as they lead the Linux one.
-enum class Runs { Everywhere, OnPosix, OnPosixAsRoot, OnWindows };
-
-bool RunsHere(Runs where) {
-  bool windows = test::CliIsAnotherBuild();  // kombiva-cli.exe under wine
-  switch (where) {
-    case Runs::Everywhere: return true;
-    case Runs::OnPosix: return !windows;
-    case Runs::OnPosixAsRoot: return !windows && test::RunningAsRoot();
-    case Runs::OnWindows: return windows;
-  }
-  return false;
-}
-
-struct Case {
-  const char* what;
-  Runs where;
-  std::function<void()> setUp;
-  std::string arguments;      // to kombiva-cli, quoted
-  std::string redirection;    // of its stdout, if any
-  long long fileSizeLimit;    // stands in for a full disk; 0: none
-  int exitCode;
-  std::string said;           // a piece of what it printed
-  std::function<void()> check;
-};
 
 bool AnyTemporaryFileIn(const std::string& folder) {
   for (const auto& entry : platform::ListFolder(folder)) {
@@ -88,7 +58,7 @@ TEST(UsersFilesTest, EachCaseKeepsTheUsersFilesAndTellsAFailedWrite) {
   hostile.Replace("cashpointclosing.csv", "\r\n\"K1\"", "\r\n\"K1\x1b]0;owned\x07\"");
   WriteFile(s + "hostile.tar", hostile.TarBytes());
 
-  const std::vector<Case> cases{
+  const std::vector<test::CliCase> cases{
       {"1: a killed run's lock file makes no folder Kombiva's", Runs::Everywhere,
        [&] {
          platform::CreateFolders(s + "W1/result");
@@ -114,13 +84,6 @@ TEST(UsersFilesTest, EachCaseKeepsTheUsersFilesAndTellsAFailedWrite) {
          EXPECT_EQ(ReadFile(s + "W2/temp/lines.csv"), "a killed run's");
          EXPECT_FALSE(platform::FileExists(s + "o2.tar"));
        }},
-      {"3: a killed run's temporary file beside the output goes with the next run, however new",
-       Runs::Everywhere, [&] { WriteFile(s + "~kombiva-0123456789abcdef.tmp", "half a total file"); },
-       "-q --no-check -o " + q("o3.tar") + " " + q("day1.tgz"), "", 0, 0, "",
-       [&] {
-         EXPECT_FALSE(platform::FileExists(s + "~kombiva-0123456789abcdef.tmp"));
-         EXPECT_TRUE(platform::FileExists(s + "o3.tar"));
-       }},
       {"4: a report that is the checked file is refused", Runs::Everywhere, [] {},
        "check --report " + q("good.tar") + " " + q("good.tar"), "", 0, 2,
        "The report " + s + "good.tar would replace " + s + "good.tar. Choose another name.",
@@ -133,16 +96,17 @@ TEST(UsersFilesTest, EachCaseKeepsTheUsersFilesAndTellsAFailedWrite) {
          EXPECT_EQ(ReadFile(day), dayBytes);
          EXPECT_FALSE(platform::FileExists(s + "o4.tar"));
        }},
-      {"4: a link at the report's name is replaced, never written through", Runs::Everywhere,
+      {"4: a link at the report's name is neither replaced nor written through", Runs::OnPosix,
        [&] {
          WriteFile(s + "notes.html", "mine");
          ASSERT_EQ(::symlink((s + "notes.html").c_str(), (s + "o4b.tar.pruefbericht.html").c_str()), 0);
        },
-       "-q -o " + q("o4b.tar") + " " + q("day1.tgz"), "", 0, 0, "",
+       "-q -o " + q("o4b.tar") + " " + q("day1.tgz"), "", 0, 2,
+       "The report " + s + "o4b.tar.pruefbericht.html is a link.",
        [&] {
          EXPECT_EQ(ReadFile(s + "notes.html"), "mine");
-         EXPECT_EQ(platform::EntryKindOf(s + "o4b.tar.pruefbericht.html"), platform::EntryKind::File);
-         EXPECT_NE(ReadFile(s + "o4b.tar.pruefbericht.html").find("<html"), std::string::npos);
+         EXPECT_EQ(platform::EntryKindOf(s + "o4b.tar.pruefbericht.html"), platform::EntryKind::Link);
+         EXPECT_FALSE(platform::FileExists(s + "o4b.tar"));
        }},
       {"5: an output that is a folder is refused", Runs::Everywhere, [&] { platform::CreateFolders(s + "o5"); },
        "-q -o " + q("o5") + " " + q("day1.tgz"), "", 0, 2, "The total file " + s + "o5 is a folder.",
@@ -212,28 +176,7 @@ TEST(UsersFilesTest, EachCaseKeepsTheUsersFilesAndTellsAFailedWrite) {
          }
        }},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    if (!RunsHere(c.where)) {
-      std::printf("[ SKIPPED  ] %s: not with this build or user\n", c.what);
-      continue;
-    }
-    c.setUp();
-    test::CommandResult result;
-    {
-      std::optional<test::FileSizeLimit> limit;
-      if (c.fileSizeLimit > 0) limit.emplace(c.fileSizeLimit);
-      result = RunCli(c.arguments, c.redirection);
-    }
-    EXPECT_EQ(result.exitCode, c.exitCode) << result.output;
-    EXPECT_NE(result.output.find(c.said), std::string::npos) << result.output;
-    EXPECT_EQ(result.output.find('\x1b'), std::string::npos) << "a control character reached the terminal";
-    try {
-      c.check();
-    } catch (const std::exception& missing) {  // a file that should have stayed can't be read
-      ADD_FAILURE() << missing.what();
-    }
-  }
+  test::RunCliCases(cases);
 }
 
 // Two runs at once on one working base whose lock file can't be taken:

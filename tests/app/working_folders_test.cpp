@@ -4,9 +4,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/temporary_working_base.h"
+#include "app/working_base_lock.h"
 #include "app/working_folders.h"
 #include "base/error.h"
 #include "platform/file_system.h"
@@ -186,6 +190,115 @@ TEST_F(PrepareWorkingFoldersTest, AMissingOrUnreadableDataFileFailsNamingIt) {
     EXPECT_EQ(message, "Unable to copy file \"" + file + "\" to \"" + paths.result + c.name + "\": " + c.reason);
     ::rmdir(file.c_str());
   }
+}
+
+// A kill between a file's two steps into its place leaves it under the
+// passing name noted in the lock file, which stays with the lock: the next
+// job removes exactly that file, and nothing that has taken the name since.
+TEST(WorkingBaseLockTest, TheNextJobRemovesExactlyWhatAKilledOneNoted) {
+  ScratchFolder base;
+  WriteFile(base / "~kombiva-1.tmp", "left by the killed job");
+  WriteFile(base / "~kombiva-2.tmp", "was the killed job's");
+  std::string killedLock;
+  {
+    WorkingBaseLock lock = WorkingBaseLock::Take(base.path());
+    lock.Noted(base / "~kombiva-1.tmp", platform::FactsOf(base / "~kombiva-1.tmp"));
+    lock.Noted(base / "~kombiva-2.tmp", platform::FactsOf(base / "~kombiva-2.tmp"));
+    lock.Noted(base / "~kombiva-3.tmp", platform::FactsOf(base / "~kombiva-2.tmp"));  // never linked
+    killedLock = lock.FileContent();
+  }
+  EXPECT_FALSE(platform::FileExists(base / kLockFileName));  // a job that ends takes its lock file along
+  WriteFile(base / kLockFileName, killedLock);
+  ::unlink((base / "~kombiva-2.tmp").c_str());
+  WriteFile(base / "~kombiva-2.tmp", "someone's, made since");
+  {
+    WorkingBaseLock next = WorkingBaseLock::Take(base.path());
+    EXPECT_EQ(Names(base.path()), (std::vector<std::string>{"kombiva.lock", "~kombiva-2.tmp"}));
+    EXPECT_EQ(Refusal([&] { WorkingBaseLock::Take(base.path()); }),
+              "Another Kombiva job is using the working folders in " + base.path() +
+                  ". Wait until it has ended, then choose the files again.");
+  }
+  EXPECT_EQ(ReadFile(base / "~kombiva-2.tmp"), "someone's, made since");
+}
+
+// A lock file of someone else's serves as the lock and stays as it was.
+TEST(WorkingBaseLockTest, ALockFileOfSomeoneElsesStaysAsItWas) {
+  for (const std::string content : {"mine\n", ""}) {
+    SCOPED_TRACE(content);
+    ScratchFolder base;
+    WriteFile(base / kLockFileName, content);
+    WriteFile(base / "passing.tmp", "x");
+    {
+      WorkingBaseLock lock = WorkingBaseLock::Take(base.path());
+      lock.Noted(base / "passing.tmp", platform::FactsOf(base / "passing.tmp"));
+      lock.Gone(base / "passing.tmp");
+    }
+    EXPECT_EQ(ReadFile(base / kLockFileName), content);
+  }
+}
+
+// The temporary folder as the system gives it to this process.
+class TemporaryFolderOfTheProcess {
+ public:
+  explicit TemporaryFolderOfTheProcess(const std::string& folder) {
+    if (const char* old = std::getenv(kVariable)) old_ = old;
+    Set(folder.c_str());
+  }
+  ~TemporaryFolderOfTheProcess() { Set(old_ ? old_->c_str() : nullptr); }
+
+ private:
+#ifdef _WIN32
+  static constexpr const char* kVariable = "TMP";
+  static void Set(const char* value) { ::_putenv_s(kVariable, value ? value : ""); }
+#else
+  static constexpr const char* kVariable = "TMPDIR";
+  static void Set(const char* value) { value ? ::setenv(kVariable, value, 1) : ::unsetenv(kVariable); }
+#endif
+  std::optional<std::string> old_;
+};
+
+// A job's base in the system's temporary folder as a killed job leaves it:
+// the marker, the lock file with what it noted (if anything), and unpacked
+// files.
+std::string KilledJobsBase(const std::string& noted = {}) {
+  std::string base = platform::CreatePrivateTempFolder("kombiva");
+  PutWorkingFolderMarker(base);
+  platform::CreateFolders(base + "temp");
+  WriteFile(base + "temp/lines.csv", "unpacked");
+  std::string notes;
+  {
+    WorkingBaseLock lock = WorkingBaseLock::Take(base);
+    if (!noted.empty()) lock.Noted(noted, platform::FactsOf(noted));
+    notes = lock.FileContent();
+  }
+  WriteFile(base + kLockFileName, notes);
+  return base;
+}
+
+// What killed jobs left in the system's temporary folder goes as the next
+// job there makes its base: a base with the marker whose lock is free, with
+// the file its lock file noted. One without the marker, or whose lock is
+// held, stays.
+TEST(TemporaryWorkingBaseTest, RemovesOnlyTheBasesThatKilledJobsLeft) {
+  ScratchFolder temporaryFolder;
+  ScratchFolder outputs;
+  TemporaryFolderOfTheProcess temporary(temporaryFolder.path());
+  WriteFile(outputs / "~kombiva-1.tmp", "a report on its way");
+  std::string killed = KilledJobsBase(outputs / "~kombiva-1.tmp");
+  std::string unmarked = platform::CreatePrivateTempFolder("kombiva");
+  WriteFile(unmarked + kLockFileName, "");
+  WriteFile(unmarked + "mine.txt", "x");
+  std::string busy = KilledJobsBase();
+  WorkingBaseLock held = WorkingBaseLock::Take(busy);
+  {
+    TemporaryWorkingBase fresh;
+    EXPECT_TRUE(platform::FileExists(fresh.path() + kWorkingFolderMarker));
+    EXPECT_FALSE(platform::FolderExists(killed));
+    EXPECT_FALSE(platform::FileExists(outputs / "~kombiva-1.tmp"));
+    EXPECT_TRUE(platform::FileExists(unmarked + "mine.txt"));
+    EXPECT_TRUE(platform::FileExists(busy + "temp/lines.csv"));
+  }
+  EXPECT_EQ(Names(temporaryFolder.path()).size(), 2u);  // the fresh base goes with its job
 }
 
 TEST(ChooseWorkingBaseTest, BesideTheProgramWhereTheLockFileCanBeMadeElseTheUsersFolder) {

@@ -158,6 +158,7 @@ TEST(CreateTarArchiveTest, AFailureLeavesAnEarlierTargetUntouchedAndNoTemporaryF
   }
 }
 
+// The failure names the total file, not a name it passed under.
 TEST(CreateTarArchiveTest, AWriteTheFileSystemRefusesFailsAndLeavesNothingBehind) {
   KOMBIVA_SKIP_WITHOUT_FILE_SIZE_LIMIT();
   ScratchFolder folder;
@@ -170,7 +171,7 @@ TEST(CreateTarArchiveTest, AWriteTheFileSystemRefusesFailsAndLeavesNothingBehind
     test::FileSizeLimit limit(100000);
     error = ErrorOf([&] { CreateTarArchive(folder / "src/", folder / "out/total.tar"); });
   }
-  EXPECT_TRUE(error.starts_with("Stream write error: File too large (" + folder / "out/~kombiva-")) << error;
+  EXPECT_EQ(error, "Stream write error: File too large (" + folder / "out/total.tar)");
   EXPECT_EQ(ReadFile(folder / "out/total.tar"), "earlier");
   EXPECT_EQ(FolderNames(folder / "out"), std::vector<std::string>{"total.tar"});
 }

@@ -159,7 +159,7 @@ TEST(VerdictTest, EachMissingTableWithoutWhichTheTotalIsWrongHasItsSentence) {
       "Die Gesamtdatei enthält keine Belege (transactions.csv fehlt)."};
   EXPECT_EQ(ProblemParagraphs(verdict), sentences);
   EXPECT_EQ(VerdictParagraphs(verdict), sentences);
-  EXPECT_EQ(VerdictStatus(verdict), "Prüfung: 3 Tabellen fehlen (siehe Prüfbericht).");
+  EXPECT_EQ(VerdictStatus(verdict), "die Prüfung hat Probleme gefunden: 3 Tabellen fehlen (siehe Prüfbericht).");
 }
 
 // A whole run of closings is said with its range; without errors, the

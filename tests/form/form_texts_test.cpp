@@ -120,6 +120,12 @@ TEST(FailureHeadline, EachKindInTheUsersWordsNamingWhatItConcerns) {
        {"/kassen/a.tgz", "tse.csv", 7},
        "Eine Zeile in „tse.csv“ aus „a.tgz“ ist länger als 16 MB."},
       {FailureKind::OutOfMemory, {"/kassen/a.tgz"}, "Der Arbeitsspeicher reicht nicht aus."},
+      {FailureKind::PathIsLink,
+       {"/pruefung/Gesamt.tar.pruefbericht.html"},
+       "„Gesamt.tar.pruefbericht.html“ ist eine Verknüpfung; Kombiva ersetzt sie nicht und schreibt nicht hindurch."},
+      {FailureKind::WrittenFileChanged,
+       {"/pruefung/Gesamt.tar"},
+       "Ein anderes Programm hat „Gesamt.tar“ verändert oder ersetzt, während Kombiva die Datei schrieb und prüfte."},
       {FailureKind::WorkingFoldersBusy,
        {"/opt/kombiva/"},
        "Eine andere Kombiva-Verarbeitung nutzt gerade dieselben Arbeitsordner. Warten Sie, bis sie beendet ist, und "
@@ -136,6 +142,8 @@ TEST(FailureHeadline, EachKindInTheUsersWordsNamingWhatItConcerns) {
       {FailureKind::SeparatorsDiffer, {}, "Die Verarbeitung ist fehlgeschlagen."},
       {FailureKind::WorkingFolderRefused, {}, "Die Verarbeitung ist fehlgeschlagen."},
       {FailureKind::LineTooLong, {}, "Die Verarbeitung ist fehlgeschlagen."},
+      {FailureKind::PathIsLink, {}, "Die Verarbeitung ist fehlgeschlagen."},
+      {FailureKind::WrittenFileChanged, {}, "Die Verarbeitung ist fehlgeschlagen."},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FailureHeadline(c.kind, c.subject), c.headline) << c.subject.file;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -161,7 +162,8 @@ TEST_F(FormWorkflowTest, RunWritesTheTotalFileChecksItAndOffersTheReport) {
 
   const std::string done = "status: Datei " + output_ + " erfolgreich erstellt.";
   const std::string checked =
-      "Gesamtdatei „Gesamtdatei.tar“ erstellt; die Prüfung hat Probleme gefunden: 2 Fehler (siehe Prüfbericht).";
+      "Gesamtdatei „Gesamtdatei.tar“ erstellt; die Prüfung hat Probleme gefunden: 3 Tabellen fehlen (siehe "
+      "Prüfbericht).";
   EXPECT_EQ(view_.Transcript(),
             Transcript({"enabled: ButtonBreak", "focus: ButtonBreak", "progress: 14", "status: Bearbeite Datei a.tar",
                         "progress: 29", "status: Bearbeite Datei b.tar", "status: Erzeuge Gesamtdatei", done,
@@ -267,10 +269,11 @@ TEST_F(FormWorkflowTest, ClosingProblemsAreNamedInTheBoxAndCountedInTheStatus) {
 }
 
 // The total file is complete: "Abbrechen" during its check stops the check,
-// the run stays a success, and no report is left, not even an older one
-// that would pass for this total file's.
+// the run stays a success, and no report is left, not even Kombiva's older
+// one that would pass for this total file's.
 TEST_F(FormWorkflowTest, BreakDuringTheCheckStopsItAndLeavesNoReport) {
-  WriteFile(output_ + ".pruefbericht.html", "ein älterer Bericht");
+  WriteFile(output_ + ".pruefbericht.html",
+            "<html><head><meta name=\"generator\" content=\"Kombiva 2.0.0\"></head>ein älterer Bericht");
   ChooseFiles({Input("a.tar", kRecordA)});
   view_.answerYes = true;
   view_.atPump = 1;
@@ -395,11 +398,14 @@ TEST_F(FormWorkflowTest, KeyPressesMadeDuringTheRunAreDropped) {
 
 // A report that can't be written is no failure of the merge: the status
 // line says so, the error box names the report and the reason, the total
-// file stays.
+// file stays. (A folder that has the report's name before the run is
+// refused then; this one comes while the file is checked.)
 TEST_F(FormWorkflowTest, CheckThatFailsLeavesTheTotalFile) {
   const std::string report = output_ + ".pruefbericht.html";
-  platform::CreateFolders(report);
   ChooseFiles({Input("a.tar", kRecordA)});
+  view_.onStatus = [&](const std::string& text) {
+    if (text == "Prüfe Gesamtdatei") platform::CreateFolders(report);
+  };
   form_->Click(ControlId::ButtonStart);
 
   EXPECT_EQ(form_->status(), "Datei " + output_ + " erfolgreich erstellt. Prüfbericht nicht geschrieben.");
@@ -414,10 +420,36 @@ TEST_F(FormWorkflowTest, CheckThatFailsLeavesTheTotalFile) {
   EXPECT_TRUE(platform::FileExists(output_));
 }
 
+// Another program puts another file in the total file's place while it is
+// checked: no report is written for a file that isn't the one written, and
+// the run is no success.
+TEST_F(FormWorkflowTest, ATotalFileReplacedDuringItsCheckGetsNoReport) {
+  ChooseFiles({Input("a.tar", kRecordA)});
+  view_.onStatus = [&](const std::string& text) {
+    if (text != "Prüfe Gesamtdatei") return;
+    WriteFile(output_ + ".new", "another program's");
+    ASSERT_EQ(std::rename((output_ + ".new").c_str(), output_.c_str()), 0);
+  };
+  form_->Click(ControlId::ButtonStart);
+
+  const std::string changed =
+      "Ein anderes Programm hat „Gesamtdatei.tar“ verändert oder ersetzt, während Kombiva die Datei schrieb und prüfte.";
+  EXPECT_EQ(form_->status(), changed);
+  const Transcript& transcript = view_.Transcript();
+  ASSERT_GE(transcript.size(), 3u);
+  EXPECT_EQ(Transcript(transcript.end() - 3, transcript.end() - 1),
+            Transcript({"error: " + changed, "details: " + output_ +
+                                                  ": another program changed the file or put another in its place "
+                                                  "before its check ended"}));
+  EXPECT_FALSE(platform::FileExists(output_ + ".pruefbericht.html"));
+  EXPECT_EQ(ReadFile(output_), "another program's");
+}
+
 #ifndef _WIN32  // a symbolic link
-// A report whose name leads to an input is refused at step 3, before the
-// run starts: the input stays as it was, and the form is back at step 1.
-TEST_F(FormWorkflowTest, AReportThatWouldReplaceAnInputIsRefusedBeforeTheRun) {
+// A report whose name leads to an input, or is a link at all, is refused
+// at step 3, before the run starts: the input stays as it was, nothing is
+// written through the link, and the form is back at step 1.
+TEST_F(FormWorkflowTest, AReportThatWouldReplaceAnInputOrIsALinkIsRefusedBeforeTheRun) {
   const std::string input = Input("a.tar", kRecordA);
   const std::string inputBytes = ReadFile(input);
   ASSERT_EQ(::symlink(input.c_str(), (output_ + ".pruefbericht.html").c_str()), 0);
@@ -436,6 +468,20 @@ TEST_F(FormWorkflowTest, AReportThatWouldReplaceAnInputIsRefusedBeforeTheRun) {
   EXPECT_EQ(ReadFile(input), inputBytes);
   EXPECT_FALSE(platform::FileExists(output_));
   EXPECT_FALSE(platform::FolderExists(folder_ / "result"));
+
+  ASSERT_EQ(::unlink((output_ + ".pruefbericht.html").c_str()), 0);
+  WriteFile(folder_ / "notes.html", "the user's");
+  ASSERT_EQ(::symlink((folder_ / "notes.html").c_str(), (output_ + ".pruefbericht.html").c_str()), 0);
+  ChooseFiles({input});
+  form_->Click(ControlId::ButtonStart);
+
+  EXPECT_EQ(Transcript(view_.Transcript().end() - 3, view_.Transcript().end() - 1),
+            Transcript({"error: „Gesamtdatei.tar.pruefbericht.html“ ist eine Verknüpfung; Kombiva ersetzt sie nicht "
+                        "und schreibt nicht hindurch.",
+                        "details: The report " + output_ + ".pruefbericht.html is a link."}));
+  EXPECT_EQ(ReadFile(folder_ / "notes.html"), "the user's");
+  EXPECT_EQ(platform::EntryKindOf(output_ + ".pruefbericht.html"), platform::EntryKind::Link);
+  EXPECT_FALSE(platform::FileExists(output_));
 }
 #endif
 

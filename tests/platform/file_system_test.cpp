@@ -143,43 +143,9 @@ TEST(FolderTest, ListingShowsFilesHiddenOnesAndFolders) {
   EXPECT_TRUE(ListFolder(folder / "missing/").empty());
 }
 
-TEST(FolderTest, ReplaceFileMovesInOneStepButNotOverAReadOnlyFile) {
-  ScratchFolder folder;
-  WriteFile(folder / "new.tmp", "new");
-  WriteFile(folder / "out.tar", "old");
-  ReplaceFile(folder / "new.tmp", folder / "out.tar");
-  EXPECT_EQ(ReadFile(folder / "out.tar"), "new");
-  EXPECT_FALSE(FileExists(folder / "new.tmp"));
-
-  WriteFile(folder / "new.tmp", "newer");
-  test::MakeReadOnly(folder / "out.tar");
-  EXPECT_THROW(ReplaceFile(folder / "new.tmp", folder / "out.tar"), OsError);
-  EXPECT_EQ(ReadFile(folder / "out.tar"), "new");
-}
-
-#ifndef _WIN32  // symbolic links and FIFOs
-// rename replaces a link itself, never what it leads to, and would put the
-// file in a FIFO's or device's place, which is refused.
-TEST(FolderTest, ReplaceFileReplacesALinkButNoFifoOrFolder) {
-  ScratchFolder folder;
-  WriteFile(folder / "mine.txt", "mine");
-  ASSERT_EQ(::symlink((folder / "mine.txt").c_str(), (folder / "link").c_str()), 0);
-  WriteFile(folder / "new.tmp", "new");
-  ReplaceFile(folder / "new.tmp", folder / "link");
-  EXPECT_EQ(EntryKindOf(folder / "link"), EntryKind::File);
-  EXPECT_EQ(ReadFile(folder / "link"), "new");
-  EXPECT_EQ(ReadFile(folder / "mine.txt"), "mine");
-
-  ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);
-  CreateFolders(folder / "sub");
-  WriteFile(folder / "new.tmp", "newer");
-  for (const char* name : {"fifo", "sub"}) EXPECT_THROW(ReplaceFile(folder / "new.tmp", folder / name), OsError) << name;
-  EXPECT_EQ(KindOf(folder / "fifo"), PathKind::Other);
-  EXPECT_EQ(KindOf(folder / "sub"), PathKind::Folder);
-}
-#endif
-
-// Windows drops the dots and spaces that end a name as it creates the file.
+// Windows drops the dots and spaces that end a name as it creates the file;
+// elsewhere folders and a file that is there keep the letter case they have
+// on disk (Windows finds any letter case itself).
 TEST(FolderTest, NameAsStoredIsTheNameACreatedFileIsFoundUnder) {
   for (const char* name : {"trail.tar.", "trail.tar. .", "plain.tar"}) {
     SCOPED_TRACE(name);
@@ -189,6 +155,13 @@ TEST(FolderTest, NameAsStoredIsTheNameACreatedFileIsFoundUnder) {
     ASSERT_EQ(ListFolder(folder.path()).size(), 1u);
     EXPECT_EQ(folder / ListFolder(folder.path())[0].name, stored);
   }
+  ScratchFolder folder;
+  CreateFolders(folder / "out");
+  WriteFile(folder / "out/Old.tar", "x");
+#ifndef _WIN32
+  EXPECT_EQ(NameAsStored(folder / "OUT/new.tar"), folder / "out/new.tar");
+  EXPECT_EQ(NameAsStored(folder / "OUT/OLD.TAR"), folder / "out/Old.tar");
+#endif
 #ifdef _WIN32
   EXPECT_EQ(NameAsStored("C:\\a\\trail.tar. ."), "C:\\a\\trail.tar");
   EXPECT_EQ(NameAsStored("C:\\a.\\.."), "C:\\a.\\..");
@@ -222,29 +195,26 @@ TEST(FolderTest, EntryKindOfTellsALinkFromWhatItLeadsTo) {
 }
 #endif
 
-TEST(FolderTest, AFileThatIsHeldIsNotRemoved) {
-  ScratchFolder folder;
-  WriteFile(folder / "held.tmp", "x");
-  WriteFile(folder / "free.tmp", "x");
-  File held(folder / "held.tmp", File::Mode::Append);
-  ASSERT_TRUE(held.TryLock());
-  EXPECT_FALSE(RemoveUnheldFile(folder / "held.tmp"));
-  EXPECT_TRUE(RemoveUnheldFile(folder / "FREE.TMP"));
-  EXPECT_TRUE(FileExists(folder / "held.tmp"));
-  EXPECT_FALSE(FileExists(folder / "free.tmp"));
-}
-
-// The lock file goes with its holder; one found unheld was left by a
-// killed process.
-TEST(FileLockTest, OneHolderAtATimeAndTheFileGoesWithIt) {
+// The lock file stays for the next holder unless its holder says it goes;
+// a holder may keep notes in it.
+TEST(FileLockTest, OneHolderAtATimeWithNotesAndTheFileGoesOnlyWhenAsked) {
   ScratchFolder folder;
   std::string path = folder / "kombiva.lock";
   std::optional<FileLock> first, second;
+  EXPECT_EQ(FileLock::TryAcquire(path, first, true), FileLock::Outcome::Missing);
   ASSERT_EQ(FileLock::TryAcquire(path, first), FileLock::Outcome::Acquired);
+  EXPECT_TRUE(first->Created());
+  first->SetContent("a note\r\n");
   EXPECT_EQ(FileLock::TryAcquire(path, second), FileLock::Outcome::HeldElsewhere);
   first.reset();
+  EXPECT_EQ(ReadFile(path), "a note\r\n");
+  ASSERT_EQ(FileLock::TryAcquire(path, second, true), FileLock::Outcome::Acquired);
+  EXPECT_FALSE(second->Created());
+  EXPECT_EQ(second->Content(), "a note\r\n");
+  second->SetContent("");
+  second->RemoveWhenReleased();
+  second.reset();
   EXPECT_FALSE(FileExists(path));
-  EXPECT_EQ(FileLock::TryAcquire(path, second), FileLock::Outcome::Acquired);
 }
 
 // A lock that can't be taken is no lock held elsewhere: the caller learns
@@ -261,6 +231,45 @@ TEST(FileLockTest, ALockFileThatCantBeOpenedThrows) {
     EXPECT_EQ(error.path(), NativePath(path));
   }
   EXPECT_FALSE(lock);
+}
+
+#ifndef _WIN32  // FIFOs and symbolic links
+// What Kombiva didn't make is opened without waiting: a FIFO would block
+// the open until a writer comes. It is refused, and so is a link where a
+// file of Kombiva's own is expected.
+TEST(OpenWithoutWaitingTest, AFifoOrALinkIsRefusedAtOnce) {
+  ScratchFolder folder;
+  ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);
+  WriteFile(folder / "file.html", "<html>");
+  ASSERT_EQ(::symlink((folder / "file.html").c_str(), (folder / "link.html").c_str()), 0);
+  EXPECT_THROW(File(folder / "fifo", File::Mode::Read), OsError);
+  std::optional<FileLock> lock;
+  EXPECT_THROW(FileLock::TryAcquire(folder / "fifo", lock), OsError);
+  EXPECT_THROW(FileLock::TryAcquire(folder / "link.html", lock), OsError);
+  EXPECT_FALSE(ReadFileHead(folder / "fifo", 100));
+  EXPECT_FALSE(ReadFileHead(folder / "link.html", 100));
+  ASSERT_TRUE(ReadFileHead(folder / "file.html", 3));
+  EXPECT_EQ(ReadFileHead(folder / "file.html", 3)->bytes, "<ht");
+}
+#endif
+
+// Only the very file is removed: a name that meanwhile leads to another
+// file, or to it through a link, keeps it.
+TEST(RemoveFileIfSameTest, RemovesOnlyTheFileItWasTold) {
+  ScratchFolder folder;
+  WriteFile(folder / "a.html", "a");
+  PathFacts a = FactsOf(folder / "a.html");
+  WriteFile(folder / "b.html", "b");
+  EXPECT_FALSE(RemoveFileIfSame(folder / "b.html", a));
+  EXPECT_FALSE(RemoveFileIfSame(folder / "missing.html", a));
+#ifndef _WIN32
+  ASSERT_EQ(::symlink((folder / "a.html").c_str(), (folder / "link.html").c_str()), 0);
+  EXPECT_FALSE(RemoveFileIfSame(folder / "link.html", a));
+  EXPECT_EQ(EntryKindOf(folder / "link.html"), EntryKind::Link);
+#endif
+  EXPECT_EQ(ReadFile(folder / "b.html"), "b");
+  EXPECT_TRUE(RemoveFileIfSame(folder / "A.HTML", a));
+  EXPECT_FALSE(FileExists(folder / "a.html"));
 }
 
 #ifndef _WIN32

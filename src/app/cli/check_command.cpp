@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/failure_message.h"
+#include "app/output_refusal.h"
 #include "base/error.h"
 #include "check/report/findings_text.h"
 #include "check/total_file_check.h"
@@ -109,7 +110,7 @@ int RunCheckCommand(const std::vector<std::string>& arguments) {
     return 0;
   }
   try {
-    if (options.reportFile) check::RefuseReportOver(*options.reportFile, {options.totalFile});
+    if (options.reportFile) RefuseUnsuitableReport(*options.reportFile, {options.totalFile});
   } catch (const Error& refusal) {
     Print(stderr, "kombiva-cli check: " + FailureMessage(refusal) + "\n");
     return kExitUsage;
@@ -128,18 +129,21 @@ int RunCheckCommand(const std::vector<std::string>& arguments) {
   }
 }
 
-void CheckAfterMerge(check::CheckWhileWriting& checking, const std::string& totalFile,
-                     const check::Findings& runFindings, const check::Provenance& provenance, bool quiet) {
+int CheckAfterMerge(PlacedTotalFile& placed, const check::Findings& runFindings, const check::Provenance& provenance,
+                    bool quiet) {
   try {
-    std::optional<check::CheckOutcome> outcome =
-        check::CheckAndWriteReport(checking, totalFile, runFindings, provenance);
-    if (quiet || !outcome) return;
+    std::optional<check::CheckOutcome> outcome = placed.CheckAndWriteReport(runFindings, nullptr, provenance);
+    if (quiet || !outcome) return 0;
     Print(stderr, MergeCheckSummary(*outcome));
   } catch (const check::ReportNotWritten& failure) {
     Print(stderr, "Prüfbericht nicht geschrieben: " + failure.reason() + " (" + failure.subject().file + ")\n");
+  } catch (const WrittenFileChanged& failure) {
+    Print(stderr, "kombiva-cli: " + FailureMessage(failure) + "\n");
+    return kExitUnreadable;
   } catch (const std::exception& failure) {
     Print(stderr, "kombiva-cli: the check of the total file failed: " + FailureMessage(failure) + "\n");
   }
+  return 0;
 }
 
 }  // namespace kombiva::cli

@@ -20,11 +20,12 @@ int RunCheckCommand(const std::vector<std::string>& arguments);
 
 // After a merge: takes the result of the check made while the total file
 // was written, prints the summary on stderr unless quiet, and writes the
-// report beside the total file, naming the inputs of `provenance`. A failure is printed ("Prüfbericht nicht
-// geschrieben: reason (file)" for the report); it doesn't change the
-// merge's outcome.
-void CheckAfterMerge(check::CheckWhileWriting& checking, const std::string& totalFile,
-                     const check::Findings& runFindings, const check::Provenance& provenance, bool quiet);
+// report beside the total file, naming the inputs of `provenance`. A failure
+// is printed ("Prüfbericht nicht geschrieben: reason (file)" for the
+// report). Returns the merge's exit status: 1 when the total file on disk
+// isn't what was written, else 0 whatever the check found.
+int CheckAfterMerge(PlacedTotalFile& placed, const check::Findings& runFindings, const check::Provenance& provenance,
+                    bool quiet);
 
 // The verdict on stderr: "Prüfung[ TOTAL]: <counts>[; Prüfbericht REPORT]",
 // then the paragraphs on its problems, a line each.

@@ -13,9 +13,9 @@
 #include "app/failure_message.h"
 #include "app/job.h"
 #include "app/output_refusal.h"
+#include "app/temporary_working_base.h"
 #include "base/error.h"
 #include "base/version.h"
-#include "check/total_file_report.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
 #include "platform/regional.h"
@@ -40,16 +40,18 @@ std::string WithSeparator(std::string folder) {
 // The working folders' base: the one given, or a private one of this run.
 class WorkFolder {
  public:
-  explicit WorkFolder(const CliOptions& options)
-      : own_(!options.workFolder),
-        path_(own_ ? kombiva::platform::CreatePrivateTempFolder("kombiva") : WithSeparator(*options.workFolder)) {}
-  ~WorkFolder() {
-    if (own_) kombiva::platform::RemoveFolderTree(path_);
+  explicit WorkFolder(const CliOptions& options) {
+    if (options.workFolder) {
+      path_ = WithSeparator(*options.workFolder);
+    } else {
+      own_.emplace();
+      path_ = own_->path();
+    }
   }
   const std::string& path() const { return path_; }
 
  private:
-  bool own_;
+  std::optional<kombiva::TemporaryWorkingBase> own_;
   std::string path_;
 };
 
@@ -71,8 +73,7 @@ kombiva::JobSettings SettingsFor(const CliOptions& options, const std::string& w
 // it starts: the total file's place, and its report's (unless unchecked).
 std::optional<std::string> UnsuitableOutputs(const CliOptions& options) {
   try {
-    kombiva::RefuseUnsuitableOutput(options.output);
-    if (options.check) kombiva::check::RefuseReportBeside(options.output, options.inputs);
+    kombiva::RefuseUnsuitableOutputs(options.output, options.inputs, options.check);
   } catch (const kombiva::Error& refusal) {
     return kombiva::FailureMessage(refusal);
   }
@@ -103,9 +104,8 @@ int Run(const CliOptions& options) {
   }
   channels.EndLine();
   if (!theJob.Stopped()) {
-    if (auto checking = theJob.TakeTotalFileCheck()) {
-      kombiva::cli::CheckAfterMerge(*checking, options.output, theJob.RunFindings(), theJob.Provenance(),
-                                    options.quiet);
+    if (auto placed = theJob.TakeTotalFileCheck()) {
+      return kombiva::cli::CheckAfterMerge(*placed, theJob.RunFindings(), theJob.Provenance(), options.quiet);
     }
     return 0;
   }
@@ -136,6 +136,7 @@ int main(int argc, char** argv) {
     Print(stdout, "kombiva-cli " KOMBIVA_VERSION "\n");
     return 0;
   }
+  options.output = kombiva::platform::NameAsStored(options.output);  // the one name the total file goes by
   if (auto refusal = UnsuitableOutputs(options)) {
     Print(stderr, "kombiva-cli: " + *refusal + "\n");
     return kExitUsage;

@@ -75,6 +75,13 @@ std::string HeadlineNaming(FailureKind kind, const FailureSubject& subject, Head
     }
     case FailureKind::OutOfMemory:
       return "Der Arbeitsspeicher reicht nicht aus.";
+    case FailureKind::PathIsLink:
+      return name.empty() ? ""
+                          : Quoted(name) + " ist eine Verknüpfung; Kombiva ersetzt sie nicht und schreibt nicht hindurch.";
+    case FailureKind::WrittenFileChanged:
+      return name.empty() ? ""
+                          : "Ein anderes Programm hat " + Quoted(name) +
+                                " verändert oder ersetzt, während Kombiva die Datei schrieb und prüfte.";
     case FailureKind::Other:
       break;
   }

@@ -5,11 +5,14 @@
 #include <utility>
 
 #include "app/form/check_texts.h"
+#include "app/form/failure_headline.h"
 #include "app/form/failure_text.h"
 #include "app/form/form_steps.h"
 #include "app/form/proposed_name.h"
 #include "app/form/status_shortening.h"
+#include "app/output_refusal.h"
 #include "app/working_folders.h"
+#include "archive/read_behind_writer.h"
 #include "platform/file_system.h"
 #include "platform/regional.h"
 
@@ -148,7 +151,8 @@ void FormModel::ButtonSaveClick() {
 }
 
 void FormModel::ButtonStartClick() {
-  if (!RefuseUnsafeReport()) return;
+  output_ = platform::NameAsStored(output_);  // the one name the total file goes by
+  if (!RefuseUnsuitableOutputs()) return;
   reportPath_.clear();
   bool wroteTotalFile = false;
   try {
@@ -167,12 +171,12 @@ void FormModel::ButtonStartClick() {
   }
 }
 
-// The report beside the total file must not replace an input or the total
-// file (through a link of its name): refused before the run starts, and the
+// What the run would write over that isn't its to replace (an input, a
+// link, a folder or a device) is refused before the run starts, and the
 // folders prepared for the job are given back.
-bool FormModel::RefuseUnsafeReport() {
+bool FormModel::RefuseUnsuitableOutputs() {
   try {
-    check::RefuseReportBeside(output_, inputs_);
+    kombiva::RefuseUnsuitableOutputs(output_, inputs_, true);
   } catch (const std::exception& refusal) {
     job_.Release();
     ShowRunFailure(refusal);
@@ -203,10 +207,12 @@ void FormModel::ButtonReportClick() {
 
 // The total file is complete before the check's end, so "Abbrechen" only
 // stops the check, and a failed check leaves the run a success: the status
-// line keeps the run's text and adds what became of the check.
+// line keeps the run's text and adds what became of the check. A total file
+// that isn't what was written (another program changed or replaced it) is
+// the run's failure after all.
 void FormModel::CheckTotalFile() {
-  std::unique_ptr<check::CheckWhileWriting> checking = job_.TakeTotalFileCheck();
-  if (!checking) return;
+  std::unique_ptr<PlacedTotalFile> placed = job_.TakeTotalFileCheck();
+  if (!placed) return;
   const std::string runStatus = status_;
   ShowStep(JobStep::Running);
   ShowStatus(form_texts::kCheckingStatus);
@@ -214,22 +220,30 @@ void FormModel::CheckTotalFile() {
   checkStopRequested_ = false;
   std::optional<check::CheckOutcome> outcome;
   std::optional<ErrorBox> failure;
+  std::optional<std::string> changedStatus;  // another program changed the total file
   try {
-    outcome = check::CheckAndWriteReport(*checking, output_, job_.RunFindings(), job_.Provenance(), [this] {
-      PumpEvents();
-      return checkStopRequested_;
-    });
+    outcome = placed->CheckAndWriteReport(
+        job_.RunFindings(),
+        [this] {
+          PumpEvents();
+          return checkStopRequested_;
+        },
+        job_.Provenance());
+  } catch (const WrittenFileChanged& error) {
+    changedStatus = FailureHeadline(error, HeadlineFor::StatusLine);
+    failure = FailureBox(error, numberFormat_, inputs_);
   } catch (const std::exception& error) {
     failure = CheckFailureBox(error);
   }
   checking_ = false;
-  if (failure) {
+  if (changedStatus) {
+    ShowStatus(*changedStatus);
+  } else if (failure) {
     ShowStatus(StatusWithoutReport(runStatus));
   } else if (outcome) {
     reportPath_ = outcome->reportPath;
     ShowStatus(StatusWithCheck(runStatus, output_, outcome->verdict));
   } else {
-    RemoveStaleReport();
     ShowStatus(StatusCheckStopped(runStatus));
   }
   ShowStep(JobStep::ChooseInputs);
@@ -239,13 +253,6 @@ void FormModel::CheckTotalFile() {
   } else if (outcome && outcome->verdict.state == check::Verdict::State::Problems) {
     OfferReport(*outcome);
   }
-}
-
-// A report left from an earlier total file of this name would pass for
-// this one's.
-void FormModel::RemoveStaleReport() {
-  const std::string report = check::ReportPathFor(output_);
-  if (platform::KindOf(report) == platform::PathKind::File) platform::RemoveFile(report);
 }
 
 // Warnings and notes alone are in the report, without a box; "Prüfbericht

@@ -50,9 +50,8 @@ class FormModel : public RunChannels {
   bool Enabled(ControlId control) const;
   bool ReportExists() const;
   TextSpan NameIn(const std::string& text) const;
-  bool RefuseUnsafeReport();
+  bool RefuseUnsuitableOutputs();
   void CheckTotalFile();
-  void RemoveStaleReport();
   void OfferReport(const check::CheckOutcome& outcome);
   void ShowFailure(const std::exception& failure);
   void ShowRunFailure(const std::exception& failure);

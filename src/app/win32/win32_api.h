@@ -12,5 +12,3 @@
 #define UNICODE
 #endif
 #include <windows.h>
-// Ours is platform::ReplaceFile; the system's is called as ReplaceFileW.
-#undef ReplaceFile
