@@ -9,6 +9,7 @@
 // After windows.h, which it needs.
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "app/form/failure_headline.h"
 #include "app/form/form_steps.h"
 #include "app/win32/win32_dialogs.h"
 #include "app/win32/win32_form.h"
@@ -35,8 +37,12 @@ class ScriptedDialogs : public Win32Dialogs {
  public:
   std::vector<std::string> inputsToChoose;
   std::string outputToChoose;
-  std::vector<std::string> failuresShown;
-  std::vector<std::string> questionsAsked;  // each answered Nein
+  std::vector<std::string> failuresShown;  // the boxes' texts
+  std::vector<ErrorBox> boxesShown;
+  std::vector<std::string> questionsAsked;
+  bool answerYes = false;  // to every question
+  std::vector<std::string> filesOpened;
+  OpenOutcome openOutcome = OpenOutcome::Opened;
 
   int inputChoices = 0;
 
@@ -45,12 +51,18 @@ class ScriptedDialogs : public Win32Dialogs {
     return inputsToChoose;
   }
   std::string ChooseOutput(HWND, const SaveDialogSetup&) override { return outputToChoose; }
-  void ShowFailure(HWND, const ErrorBox& box) override { failuresShown.push_back(box.text); }
+  void ShowFailure(HWND, const ErrorBox& box) override {
+    failuresShown.push_back(box.text);
+    boxesShown.push_back(box);
+  }
   bool AskYesNo(HWND, const std::string& question) override {
     questionsAsked.push_back(question);
-    return false;
+    return answerYes;
   }
-  OpenOutcome OpenWithSystem(HWND, const std::string&) override { return OpenOutcome::Opened; }
+  OpenOutcome OpenWithSystem(HWND, const std::string& path) override {
+    filesOpened.push_back(path);
+    return openOutcome;
+  }
 };
 
 // The window, telling the test each status text as it is shown.
@@ -161,6 +173,19 @@ class Win32WindowTest : public testing::Test {
     WriteFile(staging + "businesscases.csv", kHeader + "\r\n" + record + "\r\n");
     CreateTarArchive(staging, folder_ + name);
     return folder_ + name;
+  }
+
+  // An export cut off inside its businesscases.csv.
+  std::string Damaged(const std::string& name) {
+    const std::string input = Input(name, kRecordA);
+    WriteFile(input, ReadFile(input).substr(0, 600));
+    return input;
+  }
+
+  std::string Report() const { return output_ + ".pruefbericht.html"; }
+  std::string Status() const { return TextOf(form_->ControlOf(ControlId::LabelStatus)); }
+  int Progress() const {
+    return static_cast<int>(SendMessageW(form_->ControlOf(ControlId::ProgressBar1), PBM_GETPOS, 0, 0));
   }
 
   int Scaled(int pixels) const { return MulDiv(pixels, static_cast<int>(form_->dpi()), 96); }
@@ -412,6 +437,115 @@ TEST_F(Win32WindowTest, FailureIsShownAndTheWindowReturnsToStep1) {
   EXPECT_NE(dialogs_.failuresShown[0].find("weg.tar"), std::string::npos) << dialogs_.failuresShown[0];
   ExpectControlsIn(JobStep::ChooseInputs);
   EXPECT_FALSE(platform::FileExists(output_));
+}
+
+// Damaged inputs: the others are read through, and one box names every one
+// that fails, the system's texts in its details. No total file; the status
+// says why; the bar starts again.
+TEST_F(Win32WindowTest, DamagedInputsAreNamedTogether) {
+  const std::string isDamaged = "“ ist keine TGZ- oder TAR-Datei oder ist beschädigt.";
+  const std::string several = "Es wurde keine Gesamtdatei erstellt. Erstellen Sie den Export dieser "
+                              "Kassenabschlüsse an der Kasse neu, oder lassen Sie die Dateien weg, und erstellen "
+                              "Sie die Gesamtdatei dann neu.";
+  struct Case {
+    std::string what;
+    std::vector<std::string> inputs;
+    std::vector<std::string> failing;
+    std::string box;
+    std::string status;
+  };
+  const std::string missing = folder_ + "weg.tar";
+  const std::vector<Case> cases = {
+      {"three damaged, one unreadable",
+       {Damaged("d1.tar"), Input("a.tar", kRecordA), Damaged("d2.tar"), missing, Damaged("d3.tar"),
+        Input("c.tar", kRecordB)},
+       {folder_ + "d1.tar", folder_ + "d2.tar", missing, folder_ + "d3.tar"},
+       "„d1.tar" + isDamaged + "\n„d2.tar" + isDamaged + "\nDie Datei „weg.tar“ kann nicht gelesen werden.\n„d3.tar" +
+           isDamaged + "\n\n" + several,
+       "Keine Gesamtdatei erstellt: 3 Eingabedateien sind beschädigt und 1 kann nicht gelesen werden."},
+      // The last is read first, for its certificate.
+      {"damaged last",
+       {Input("a.tar", kRecordA), Damaged("b.tar"), Damaged("z.tar")},
+       {folder_ + "b.tar", folder_ + "z.tar"},
+       "„b.tar" + isDamaged + "\n„z.tar" + isDamaged + "\n\n" + several,
+       "Keine Gesamtdatei erstellt: 2 Eingabedateien sind beschädigt."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dialogs_.boxesShown.clear();
+    ChooseFiles(c.inputs);
+    Click(*form_, ControlId::ButtonStart);
+
+    ASSERT_EQ(dialogs_.boxesShown.size(), 1u);
+    EXPECT_EQ(dialogs_.boxesShown[0].text, c.box);
+    const std::string& details = dialogs_.boxesShown[0].details;
+    EXPECT_EQ(std::count(details.begin(), details.end(), '\n'), std::ssize(c.failing) - 1) << details;
+    for (const std::string& input : c.failing) EXPECT_NE(details.find(input), std::string::npos) << details;
+    EXPECT_EQ(form_->model().status(), c.status);
+    EXPECT_EQ(Status(), c.status);
+    EXPECT_EQ(Progress(), 0);
+    ExpectControlsIn(JobStep::ChooseInputs);
+    EXPECT_FALSE(platform::FileExists(output_));
+  }
+}
+
+// A second window on the same program folder can't take the working folders
+// while the first holds them: it says so and stays at step 1.
+TEST_F(Win32WindowTest, SecondWindowInTheSameFolderWaits) {
+  dialogs_.inputsToChoose = {Input("a.tar", kRecordA)};
+  Click(*form_, ControlId::ButtonOpen);
+  ScriptedDialogs secondDialogs;
+  secondDialogs.inputsToChoose = dialogs_.inputsToChoose;
+  ObservedForm second(JobSettings{folder_, folder_, ',', '.'}, secondDialogs);
+  second.Show(SW_SHOWNORMAL);
+  Click(second, ControlId::ButtonOpen);
+
+  ASSERT_EQ(secondDialogs.boxesShown.size(), 1u);
+  EXPECT_EQ(secondDialogs.boxesShown[0],
+            (ErrorBox{"Eine andere Kombiva-Verarbeitung nutzt gerade dieselben Arbeitsordner. Warten Sie, bis sie "
+                      "beendet ist, und wählen Sie die Dateien dann erneut aus.",
+                      "Another Kombiva job is using the working folders in " + folder_ +
+                          ". Wait until it has ended, then choose the files again.",
+                      ""}));
+  EXPECT_EQ(TextOf(second.ControlOf(ControlId::LabelStatus)), "");
+  EXPECT_TRUE(IsWindowEnabled(second.ControlOf(ControlId::ButtonOpen)));
+  EXPECT_FALSE(IsWindowEnabled(second.ControlOf(ControlId::ButtonSave)));
+  EXPECT_EQ(GetFocus(), second.ControlOf(ControlId::ButtonOpen));
+  // The first window keeps its job (the focus is in the second one now).
+  EXPECT_EQ(form_->model().step(), JobStep::NameOutput);
+  EXPECT_TRUE(IsWindowEnabled(form_->ControlOf(ControlId::ButtonSave)));
+}
+
+// Ja, but no browser starts: the box says why and how to open the report all
+// the same, and offers its folder. A report that is gone says so, and
+// "Prüfbericht öffnen" is disabled then.
+TEST_F(Win32WindowTest, ReportThatCannotBeOpenedSaysWhyAndTheWayOn) {
+  ChooseFiles({Input("a.tar", kRecordA)});
+  dialogs_.answerYes = true;
+  dialogs_.openOutcome = OpenOutcome::NoProgram;
+  Click(*form_, ControlId::ButtonStart);
+
+  EXPECT_EQ(dialogs_.filesOpened, std::vector<std::string>{Report()});
+  ASSERT_EQ(dialogs_.boxesShown.size(), 1u);
+  EXPECT_EQ(dialogs_.boxesShown[0],
+            (ErrorBox{"Der Prüfbericht konnte nicht geöffnet werden. Für HTML-Dateien ist kein Programm "
+                      "eingerichtet.\n\nÖffnen Sie die Datei mit Ihrem Browser:\n" + PathInBox(Report()),
+                      "", Report()}));
+  const std::string checked =
+      "Gesamtdatei „Gesamtdatei.tar“ erstellt; die Prüfung hat Probleme gefunden: 3 Tabellen fehlen (siehe Prüfbericht).";
+  EXPECT_EQ(form_->model().status(), checked);
+  ExpectBackAtStep1(true);
+
+  platform::RemoveFile(Report());
+  Click(*form_, ControlId::ButtonReport);
+  ASSERT_EQ(dialogs_.boxesShown.size(), 2u);
+  EXPECT_EQ(dialogs_.boxesShown[1],
+            (ErrorBox{"Der Prüfbericht ist nicht mehr vorhanden:\n" + PathInBox(Report()) +
+                          "\n\nErstellen Sie die Gesamtdatei neu, dann schreibt Kombiva auch den Prüfbericht neu.",
+                      "", ""}));
+  EXPECT_EQ(form_->model().status(), checked);
+  EXPECT_EQ(dialogs_.filesOpened.size(), 1u);
+  ExpectControlsIn(JobStep::ChooseInputs);
 }
 
 }  // namespace

@@ -8,12 +8,15 @@
 #include <chrono>
 #include <memory>
 
+#include "app/form/failure_headline.h"
 #include "form_harness.h"
 #include "platform/file_system.h"
 
 using namespace kombiva;
 using namespace kombiva::test;
 using Transcript = std::vector<std::string>;
+Q_DECLARE_METATYPE(Transcript)
+Q_DECLARE_METATYPE(std::string)
 
 namespace {
 
@@ -62,6 +65,14 @@ class FormRunTest : public QObject {
   QString Input(const std::string& name, const std::string& record) {
     return QString::fromStdString(MakeExport(*folders_, name, record));
   }
+  // An export cut off in its compressed stream.
+  QString Damaged(const std::string& name) {
+    const std::string input = MakeExport(*folders_, name, kRecordA);
+    const std::string bytes = ReadFile(input);
+    WriteFile(input, bytes.substr(0, bytes.size() / 2));
+    return QString::fromStdString(input);
+  }
+  std::string Report() const { return output_ + ".pruefbericht.html"; }
 
   std::string Success() const { return "status: Datei " + output_ + " erfolgreich erstellt."; }
   // The check of the total file after a successful run, up to the box that
@@ -218,6 +229,117 @@ class FormRunTest : public QObject {
     QCOMPARE(form_->transcript.back(), std::string("step: " + kStep1WithReport));
     QCOMPARE(form_->model().status(), CheckedStatus());
     QCOMPARE(Member(output_, "businesscases.csv"), kBusinessCasesHeader + "\r\n" + kRecordB + "\r\n");
+  }
+
+  // Damaged inputs: the run reads the others through, merges nothing more,
+  // and one box names every one that fails, the system's texts in its
+  // details. No total file; the status says why; the bar starts again.
+  void damagedInputsAreNamedTogether_data() {
+    QTest::addColumn<QStringList>("names");  // "-": damaged, "?": missing
+    QTest::addColumn<Transcript>("transcript");
+    QTest::addColumn<std::string>("box");
+    QTest::addColumn<std::string>("status");
+    const std::string isDamaged = "“ ist keine TGZ- oder TAR-Datei oder ist beschädigt.";
+    const std::string several = "Es wurde keine Gesamtdatei erstellt. Erstellen Sie den Export dieser "
+                                "Kassenabschlüsse an der Kasse neu, oder lassen Sie die Dateien weg, und erstellen "
+                                "Sie die Gesamtdatei dann neu.";
+    QTest::newRow("three damaged, one unreadable")
+        << QStringList{"-d1.tgz", "a.tgz", "-d2.tgz", "?weg.tgz", "-d3.tgz", "c.tgz"}
+        << Transcript{"step: ButtonBreak", "progress: 9", "status: Bearbeite Datei d1.tgz", "progress: 18",
+                      "status: Prüfe Datei a.tgz", "progress: 27", "status: Prüfe Datei d2.tgz", "progress: 36",
+                      "status: Prüfe Datei weg.tgz", "progress: 45", "status: Prüfe Datei d3.tgz"}
+        << "„d1.tgz" + isDamaged + "\n„d2.tgz" + isDamaged + "\nDie Datei „weg.tgz“ kann nicht gelesen werden.\n„d3.tgz" +
+               isDamaged + "\n\n" + several
+        << std::string("Keine Gesamtdatei erstellt: 3 Eingabedateien sind beschädigt und 1 kann nicht gelesen werden.");
+    // The last is read first, for its certificate: the others are read
+    // through before the run gives up.
+    QTest::newRow("damaged last") << QStringList{"a.tgz", "-b.tgz", "-z.tgz"}
+                                  << Transcript{"step: ButtonBreak", "progress: 12", "status: Prüfe Datei a.tgz",
+                                                "progress: 25", "status: Prüfe Datei b.tgz"}
+                                  << "„b.tgz" + isDamaged + "\n„z.tgz" + isDamaged + "\n\n" + several
+                                  << std::string("Keine Gesamtdatei erstellt: 2 Eingabedateien sind beschädigt.");
+  }
+  void damagedInputsAreNamedTogether() {
+    QFETCH(QStringList, names);
+    QFETCH(Transcript, transcript);
+    QFETCH(std::string, box);
+    QFETCH(std::string, status);
+    QStringList inputs;
+    std::vector<std::string> failing;
+    for (const QString& name : names) {
+      const std::string bare = name.mid(name[0].isLetter() ? 0 : 1).toStdString();
+      if (name[0] == '-') inputs << Damaged(bare);
+      else if (name[0] == '?') inputs << QString::fromStdString(folders_->Path("inputs/" + bare));
+      else inputs << Input(bare, kRecordA);
+      if (!name[0].isLetter()) failing.push_back(inputs.back().toStdString());
+    }
+    PrepareJob(inputs);
+    Click(*form_, "ButtonStart");
+
+    QCOMPARE(form_->transcript,
+             Joined(transcript, {"step: " + kStep1, "status: " + status, "progress: 0", "step: " + kStep1}));
+    QCOMPARE(StatusOf(*form_), status);
+    QCOMPARE(dialogs_->boxesShown.size(), size_t{1});
+    QCOMPARE(dialogs_->boxesShown[0].text, box);
+    // The details: one line for each failing input, naming it, in English.
+    const std::string& details = dialogs_->boxesShown[0].details;
+    QCOMPARE(size_t(std::count(details.begin(), details.end(), '\n')), failing.size() - 1);
+    for (const std::string& input : failing) QVERIFY2(details.find(input) != std::string::npos, details.c_str());
+    QVERIFY(!platform::FileExists(output_));
+    QCOMPARE(folders_->WorkingFoldersLeft(), std::string());
+  }
+
+  // A second window on the same program folder can't take the working
+  // folders while the first holds them: it says so and stays at step 1.
+  void secondWindowInTheSameFolderWaits() {
+    dialogs_->inputsToChoose = {Input("a.tgz", kRecordA)};
+    Click(*form_, "ButtonOpen");
+    ScriptedDialogs secondDialogs;
+    secondDialogs.inputsToChoose = dialogs_->inputsToChoose;
+    RecordingForm second(folders_->Settings(), secondDialogs);
+    second.transcript.clear();
+    Click(second, "ButtonOpen");
+
+    QCOMPARE(second.transcript, Transcript({"step: " + kStep2, "status: ", "step: " + kStep1, "step: " + kStep1}));
+    QCOMPARE(secondDialogs.boxesShown.size(), size_t{1});
+    QCOMPARE(secondDialogs.boxesShown[0],
+             (ErrorBox{"Eine andere Kombiva-Verarbeitung nutzt gerade dieselben Arbeitsordner. Warten Sie, bis sie "
+                       "beendet ist, und wählen Sie die Dateien dann erneut aus.",
+                       "Another Kombiva job is using the working folders in " + folders_->scratch.path() +
+                           ". Wait until it has ended, then choose the files again.",
+                       ""}));
+    QCOMPARE(EnabledStepControls(*form_), kStep2);
+  }
+
+  // Ja, but no browser starts: the box says why and how to open the report
+  // all the same, and offers its folder. A report that is gone says so, and
+  // "Prüfbericht öffnen" is disabled then.
+  void reportThatCannotBeOpenedSaysWhyAndTheWayOn() {
+    PrepareJob({Input("a.tgz", kRecordA)});
+    dialogs_->answerYes = true;
+    dialogs_->openOutcome = OpenOutcome::NoProgram;
+    Click(*form_, "ButtonStart");
+
+    QCOMPARE(dialogs_->filesOpened, QStringList(QString::fromStdString(Report())));
+    QCOMPARE(dialogs_->boxesShown.size(), size_t{1});
+    QCOMPARE(dialogs_->boxesShown[0],
+             (ErrorBox{"Der Prüfbericht konnte nicht geöffnet werden. Für HTML-Dateien ist kein Programm "
+                       "eingerichtet.\n\nÖffnen Sie die Datei mit Ihrem Browser:\n" + PathInBox(Report()),
+                       "", Report()}));
+    QCOMPARE(form_->model().status(), CheckedStatus());
+    QCOMPARE(EnabledStepControls(*form_), kStep1WithReport);
+
+    platform::RemoveFile(Report());
+    form_->transcript.clear();
+    Click(*form_, "ButtonReport");
+    QCOMPARE(dialogs_->boxesShown.size(), size_t{2});
+    QCOMPARE(dialogs_->boxesShown[1],
+             (ErrorBox{"Der Prüfbericht ist nicht mehr vorhanden:\n" + PathInBox(Report()) +
+                           "\n\nErstellen Sie die Gesamtdatei neu, dann schreibt Kombiva auch den Prüfbericht neu.",
+                       "", ""}));
+    QCOMPARE(form_->transcript, Transcript({"step: " + kStep1}));
+    QCOMPARE(form_->model().status(), CheckedStatus());
+    QCOMPARE(dialogs_->filesOpened.size(), 1);
   }
 
   // Enter and a click on "Dateien auswählen", made while the total file and
