@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <functional>
 #include <map>
@@ -74,6 +75,13 @@ std::set<std::string> Names(const std::string& folder) {
   return names;
 }
 
+// The sanitizers' options for a program that strace traces: LeakSanitizer
+// can't work under ptrace, so the traced run checks no leaks.
+std::string AsanOptionsUnderStrace() {
+  const char* options = std::getenv("ASAN_OPTIONS");
+  return std::string(options ? options : "") + (options && *options ? ":" : "") + "detect_leaks=0";
+}
+
 // A kombiva-cli of this system (NativeCli) started in the background, its
 // stderr in a file, with `wrapper` (strace, say) in front if given.
 class StartedCli {
@@ -86,6 +94,7 @@ class StartedCli {
     pid_ = ::fork();
     if (pid_ == 0) {
       if (!temporaryFolder.empty()) ::setenv("TMPDIR", temporaryFolder.c_str(), 1);
+      if (!wrapper.empty()) ::setenv("ASAN_OPTIONS", AsanOptionsUnderStrace().c_str(), 1);
       std::freopen(errors.c_str(), "w", stderr);
       std::freopen("/dev/null", "w", stdout);
       std::vector<char*> pointers;
@@ -482,7 +491,8 @@ TEST(MadeByKombivaTest, ARunRemovesNoNameItDidntMakeItself) {
   for (const std::string& workDir : {std::string(), "--work-dir " + ShellQuote(s + "W/")}) {
     SCOPED_TRACE(workDir.empty() ? "in the temporary folder" : "in a working base of the user's");
     test::CommandResult result = test::RunCommand(
-        "TMPDIR=" + ShellQuote(s + "tmp") + " strace -f -qq -o " + ShellQuote(trace) +
+        "ASAN_OPTIONS=" + ShellQuote(AsanOptionsUnderStrace()) + " TMPDIR=" + ShellQuote(s + "tmp") +
+        " strace -f -qq -o " + ShellQuote(trace) +
         " -e trace=open,openat,creat,mkdir,mkdirat,link,linkat,rename,renameat,renameat2,unlink,unlinkat,rmdir " +
         ShellQuote(test::NativeCli()) + " -q " + workDir + " -o " + ShellQuote(s + "out/t.tar") + " " +
         ShellQuote(s + "in/day.tgz") + " " + ShellQuote(s + "in/~kombiva-0123456789abcdef.tmp"));
