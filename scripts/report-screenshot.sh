@@ -19,13 +19,10 @@ fi
 mkdir -p docs
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
-generator=../shared/tools/gen-exports
-if [ -x "$generator" ]; then
-  "$generator" --days 30 --receipts-per-day 20 --out "$scratch/exports" >/dev/null 2>&1
-  month=("$scratch"/exports/*.tgz)
-else
-  month=(examples/*.tgz)
-fi
+source scripts/generated-month.sh
+mkdir -p "$scratch/exports"
+generated_month "$scratch/exports"
+[ ${#month[@]} -gt 0 ] || month=(examples/*.tgz)
 with_gap=("${month[@]}")
 unset 'with_gap[1]'
 "$bin/kombiva-cli" -q -o "$scratch/Gesamtdatei_2026-01.tar" "${month[@]}"

@@ -17,12 +17,9 @@ prepare_wine_prefix x11
 mkdir -p docs
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
-generator=../shared/tools/gen-exports
-month=()
-if [ -x "$generator" ]; then
-  "$generator" --days 30 --receipts-per-day 20 --out "$scratch" >/dev/null 2>&1
-  for export in "$scratch"/*.tgz; do month+=("$(winepath -w "$export")"); done
-fi
+source scripts/generated-month.sh
+generated_month "$scratch"
+for i in "${!month[@]}"; do month[i]="$(winepath -w "${month[i]}")"; done
 pictures="$(winepath -w docs)"
 # winepath's wine server knows no display: the window could not be made
 # while it lasts.

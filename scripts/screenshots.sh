@@ -20,12 +20,8 @@ total_folder=/tmp/Steuerprüfung
 mkdir -p "$total_folder"
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"; rm -f "$total_folder"/Gesamtdatei_2026-01.tar*; rmdir "$total_folder" 2>/dev/null || true' EXIT
-generator=../shared/tools/gen-exports
-month=()
-if [ -x "$generator" ]; then
-  "$generator" --days 30 --receipts-per-day 20 --out "$scratch" >/dev/null 2>&1
-  month=("$scratch"/*.tgz)
-fi
+source scripts/generated-month.sh
+generated_month "$scratch"
 # The real X11 platform, whatever the caller's QT_QPA_PLATFORM says.
 QT_QPA_PLATFORM=xcb xvfb-run --auto-servernum --server-args="-screen 0 1280x1024x24 -dpi 96" \
   "$bin/kombiva-screenshots" "$PWD/docs" "$total_folder/Gesamtdatei_2026-01.tar" "${month[@]}"
