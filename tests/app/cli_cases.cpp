@@ -7,6 +7,8 @@
 #include <optional>
 
 #include "cli_under_test.h"
+#include "export_builder.h"
+#include "platform/file_system.h"
 #include "support/test_support.h"
 
 namespace kombiva::test {
@@ -48,6 +50,15 @@ void RunCliCases(const std::vector<CliCase>& cases) {
       ADD_FAILURE() << missing.what();
     }
   }
+}
+
+void WriteExportWhoseReportOutgrowsItsTotal(const std::string& data, const std::string& day) {
+  platform::CreateFolders(data);
+  WriteFile(data + "/index.xml", "<DataSet/>");
+  WriteFile(data + "/gdpdu-01-09-2004.dtd", "<!ELEMENT DataSet ANY>");
+  std::string lines = "Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;GV_TYP\r\n";
+  for (int i = 0; i < 300; ++i) lines += "x\r\n";
+  WriteExport(day, {{"businesscases.csv", lines}});
 }
 
 }  // namespace kombiva::test

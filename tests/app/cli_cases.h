@@ -33,4 +33,9 @@ struct CliCase {
 // terminal, then its check; a file the check can't read fails the case.
 void RunCliCases(const std::vector<CliCase>& cases);
 
+// Small data files in the folder `data` and a daily export `day` of many
+// broken lines: a total file of 9 KB and a report of 17 KB, so that with a
+// file size limit of 12 KB only the report can't be written.
+void WriteExportWhoseReportOutgrowsItsTotal(const std::string& data, const std::string& day);
+
 }  // namespace kombiva::test

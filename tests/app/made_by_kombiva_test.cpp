@@ -40,6 +40,7 @@ using test::Runs;
 using test::ScratchFolder;
 using test::ShellQuote;
 using test::WriteExport;
+using test::WriteExportWhoseReportOutgrowsItsTotal;
 using test::WriteFile;
 
 const std::string kHeader = "Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;GV_TYP\r\n";
@@ -229,14 +230,7 @@ TEST(MadeByKombivaTest, EachCaseLeavesWhatKombivaDidntMakeAndRefusesWhatIsntItsT
        }},
       {"3: a report that can't be written leaves none of the older total file's", Runs::OnPosix,
        [&] {
-         // Small data files and many broken lines: a total file of 9 KB
-         // and a report of 17 KB, so that only the report outgrows 12 KB.
-         platform::CreateFolders(s + "data3");
-         WriteFile(s + "data3/index.xml", "<DataSet/>");
-         WriteFile(s + "data3/gdpdu-01-09-2004.dtd", "<!ELEMENT DataSet ANY>");
-         std::string lines = kHeader;
-         for (int i = 0; i < 300; ++i) lines += "x\r\n";
-         WriteExport(s + "day3.tgz", {{"businesscases.csv", lines}});
+         WriteExportWhoseReportOutgrowsItsTotal(s + "data3", s + "day3.tgz");
          WriteFile(s + "d3/u.tar.pruefbericht.html", kOlderReport);
        },
        "-q --data-dir " + q("data3") + " -o " + q("d3/u.tar") + " " + q("day3.tgz"), "", 12000, 0,

@@ -26,6 +26,7 @@ using test::Runs;
 using test::ScratchFolder;
 using test::ShellQuote;
 using test::WriteExport;
+using test::WriteExportWhoseReportOutgrowsItsTotal;
 using test::WriteFile;
 
 const std::string kHeader = "Z_KASSE_ID;Z_ERSTELLUNG;Z_NR;GV_TYP\r\n";
@@ -133,14 +134,7 @@ TEST(UsersFilesTest, EachCaseKeepsTheUsersFilesAndTellsAFailedWrite) {
        }},
       {"6: a merge whose report can't be written keeps its total file and says why", Runs::OnPosix,
        [&] {
-         // Small data files and many broken lines: a total file of 9 KB
-         // and a report of 17 KB, so that only the report outgrows 12 KB.
-         platform::CreateFolders(s + "data6");
-         WriteFile(s + "data6/index.xml", "<DataSet/>");
-         WriteFile(s + "data6/gdpdu-01-09-2004.dtd", "<!ELEMENT DataSet ANY>");
-         std::string lines = kHeader;
-         for (int i = 0; i < 300; ++i) lines += "x\r\n";
-         WriteExport(s + "day6.tgz", {{"businesscases.csv", lines}});
+         WriteExportWhoseReportOutgrowsItsTotal(s + "data6", s + "day6.tgz");
        },
        "-q --data-dir " + q("data6") + " -o " + q("o6.tar") + " " + q("day6.tgz"), "", 12000, 0,
        "Prüfbericht nicht geschrieben: File too large (" + s + "o6.tar.pruefbericht.html)\n",
